@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace eng {
+
+// The file-system calls the preferences store makes, one virtual per call so tests can make any
+// single step fail (a full disk, a dying card) and check that no progress is lost. Every call
+// returns 0 on success or an errno value; nothing is left in errno for the caller to read.
+// The base class is the POSIX implementation.
+class FileOps {
+public:
+    virtual ~FileOps();
+
+    virtual int openForRead(const std::filesystem::path& file, int& fd);
+    // Creates the file or truncates an existing one.
+    virtual int openForWrite(const std::filesystem::path& file, int& fd);
+    // A short count is not an error; `got` == 0 with 0 returned means end of file.
+    virtual int read(int fd, void* buffer, std::size_t size, std::size_t& got);
+    // May write fewer than `size` bytes; the caller loops.
+    virtual int write(int fd, const void* data, std::size_t size, std::size_t& written);
+    virtual int fsync(int fd);
+    // The descriptor is released whatever the result.
+    virtual int close(int fd);
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual int unlink(const std::filesystem::path& file);
+    // Makes renames and new names inside `dir` durable.
+    virtual int fsyncDirectory(const std::filesystem::path& dir);
+    virtual int createDirectories(const std::filesystem::path& dir);
+    virtual bool exists(const std::filesystem::path& file);
+};
+
+} // namespace eng

@@ -1,0 +1,256 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include "engine/prefs/FileOps.h"
+
+#include <cerrno>
+#include <iostream>
+#include <system_error>
+
+namespace eng {
+namespace {
+
+std::mutex& loggerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+PrefsStore::Logger& loggerSlot() {
+    static PrefsStore::Logger logger;
+    return logger;
+}
+
+void log(const std::string& line) {
+    std::lock_guard lock(loggerMutex());
+    if (loggerSlot())
+        loggerSlot()(line);
+    else
+        std::cerr << "prefs: " << line << '\n';
+}
+
+std::string errorText(int err) { return std::generic_category().message(err); }
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+    return std::filesystem::path(file.native() + suffix);
+}
+
+struct FileCheck {
+    enum Kind { Missing, Sound, Unreadable } kind = Missing;
+    PrefsMap entries;
+    std::string why;
+};
+
+// Reads at most one byte past the size limit, so an oversized or endless file costs no more memory
+// than a legal one.
+FileCheck check(FileOps& ops, const std::filesystem::path& file) {
+    FileCheck result;
+    int fd = -1;
+    if (int err = ops.openForRead(file, fd)) {
+        if (err == ENOENT) return result;
+        result.kind = FileCheck::Unreadable;
+        result.why = "cannot open: " + errorText(err);
+        return result;
+    }
+    std::string bytes;
+    constexpr std::size_t CHUNK = 64 * 1024;
+    int readErr = 0;
+    while (bytes.size() <= PrefsFile::MAX_FILE_SIZE) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + CHUNK);
+        std::size_t got = 0;
+        readErr = ops.read(fd, bytes.data() + at, CHUNK, got);
+        bytes.resize(at + got);
+        if (readErr || got == 0) break;
+    }
+    ops.close(fd); // read-only: nothing to lose if close complains
+    result.kind = FileCheck::Unreadable;
+    if (readErr)
+        result.why = "read failed: " + errorText(readErr);
+    else if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
+        result.why = "too large (over " + std::to_string(PrefsFile::MAX_FILE_SIZE) + " bytes)";
+    else if (PrefsFile::decode(bytes, result.entries, result.why))
+        result.kind = FileCheck::Sound;
+    return result;
+}
+
+} // namespace
+
+void PrefsStore::setLogger(Logger logger) {
+    std::lock_guard lock(loggerMutex());
+    loggerSlot() = std::move(logger);
+}
+
+PrefsStore::PrefsStore(std::filesystem::path file, std::shared_ptr<FileOps> ops)
+    : file_(std::move(file))
+    , backup_(withSuffix(file_, ".bak"))
+    , temp_(withSuffix(file_, ".tmp"))
+    , dir_(file_.parent_path())
+    , ops_(ops ? std::move(ops) : std::make_shared<FileOps>()) {
+    load();
+    writer_ = std::thread([this] { run(); });
+}
+
+PrefsStore::~PrefsStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
+void PrefsStore::load() {
+    FileCheck store = check(*ops_, file_);
+    if (store.kind == FileCheck::Sound) {
+        values_ = std::move(store.entries);
+        source_ = PrefsLoadSource::Store;
+        log("loaded " + std::to_string(values_.size()) + " keys from " + file_.string());
+        return;
+    }
+    FileCheck backup = check(*ops_, backup_);
+    const std::string storeState =
+        file_.string() + (store.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + store.why + ")");
+    if (backup.kind == FileCheck::Sound) {
+        values_ = std::move(backup.entries);
+        source_ = PrefsLoadSource::Backup;
+        log(storeState + "; loaded " + std::to_string(values_.size()) + " keys from " + backup_.string());
+    } else if (store.kind == FileCheck::Missing && backup.kind == FileCheck::Missing) {
+        source_ = PrefsLoadSource::Fresh;
+        log("no saved preferences at " + file_.string() + ", starting fresh");
+    } else {
+        source_ = PrefsLoadSource::Defaults;
+        const std::string backupState = backup_.string() + (backup.kind == FileCheck::Missing
+                                                                 ? " is missing"
+                                                                 : " is unreadable (" + backup.why + ")");
+        log(storeState + " and " + backupState + "; starting empty, the files are kept");
+    }
+}
+
+int PrefsStore::getInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+bool PrefsStore::hasKey(const std::string& key) const { return values_.contains(key); }
+
+void PrefsStore::setInt(const std::string& key, int value) { values_.insert_or_assign(key, value); }
+
+void PrefsStore::deleteAll() { values_.clear(); }
+
+void PrefsStore::save() {
+    // Encoded here rather than on the writer so the map never has to be shared between threads.
+    std::string bytes = PrefsFile::encode(values_);
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(bytes);
+        ++queued_;
+    }
+    wake_.notify_one();
+}
+
+void PrefsStore::flush() {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return finishedUpTo_ == queued_; });
+}
+
+void PrefsStore::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stopping_; });
+        if (!pending_) return;
+        const std::string bytes = std::move(*pending_);
+        pending_.reset();
+        const std::uint64_t request = queued_;
+        lock.unlock();
+
+        std::string failure;
+        try {
+            failure = writeSnapshot(bytes);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!failure.empty()) log("save failed, progress kept in memory: " + failure);
+
+        lock.lock();
+        lastSaveFailed_ = !failure.empty();
+        finishedUpTo_ = request;
+        finished_.notify_all();
+    }
+}
+
+std::string PrefsStore::setAside(const std::filesystem::path& file) {
+    for (int n = 1; n <= 100000; ++n) {
+        const std::filesystem::path aside = withSuffix(file, (".corrupt-" + std::to_string(n)).c_str());
+        if (ops_->exists(aside)) continue;
+        if (int err = ops_->rename(file, aside))
+            return "rename " + file.string() + " to " + aside.string() + ": " + errorText(err);
+        log("kept unreadable " + file.string() + " as " + aside.string());
+        return {};
+    }
+    return "no free name to set " + file.string() + " aside";
+}
+
+std::string PrefsStore::writeSnapshot(const std::string& bytes) {
+    FileOps& ops = *ops_;
+    if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
+        return std::to_string(bytes.size()) + " bytes is over the " + std::to_string(PrefsFile::MAX_FILE_SIZE) +
+               " byte limit a load accepts";
+    if (int err = ops.createDirectories(dir_)) return "create folder " + dir_.string() + ": " + errorText(err);
+
+    int fd = -1;
+    if (int err = ops.openForWrite(temp_, fd)) {
+        ops.unlink(temp_);
+        return "create " + temp_.string() + ": " + errorText(err);
+    }
+    std::string failure;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t written = 0;
+        int err = ops.write(fd, bytes.data() + at, bytes.size() - at, written);
+        if (!err && written == 0) err = EIO; // no progress would loop forever
+        if (err) {
+            failure = "write " + temp_.string() + ": " + errorText(err);
+            break;
+        }
+        at += written;
+    }
+    if (failure.empty())
+        if (int err = ops.fsync(fd)) failure = "fsync " + temp_.string() + ": " + errorText(err);
+    if (int err = ops.close(fd); err && failure.empty()) failure = "close " + temp_.string() + ": " + errorText(err);
+    if (!failure.empty()) {
+        ops.unlink(temp_);
+        return failure;
+    }
+
+    // The store becomes the backup only when it is sound, so a good backup is never traded for garbage.
+    bool rotated = false;
+    FileCheck store = check(ops, file_);
+    if (store.kind == FileCheck::Unreadable) {
+        failure = setAside(file_);
+    } else if (store.kind == FileCheck::Sound) {
+        if (check(ops, backup_).kind == FileCheck::Unreadable) failure = setAside(backup_);
+        if (failure.empty()) {
+            if (int err = ops.rename(file_, backup_))
+                failure = "rename " + file_.string() + " to " + backup_.string() + ": " + errorText(err);
+            else
+                rotated = true;
+        }
+    }
+    if (failure.empty()) {
+        if (int err = ops.rename(temp_, file_)) {
+            failure = "rename " + temp_.string() + " to " + file_.string() + ": " + errorText(err);
+            // Put the previous store back where the next load looks first.
+            if (rotated)
+                if (int undo = ops.rename(backup_, file_))
+                    failure += "; moving the backup back also failed: " + errorText(undo);
+        }
+    }
+    if (!failure.empty()) {
+        ops.unlink(temp_);
+        return failure;
+    }
+    // The new store is in place but not yet known to survive a power cut: still a failure to report.
+    if (int err = ops.fsyncDirectory(dir_))
+        return "fsync folder " + (dir_.empty() ? std::string(".") : dir_.string()) + ": " + errorText(err);
+    return {};
+}
+
+} // namespace eng
