@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+
+namespace eng {
+
+// Records every frame's input and fixed-step count to a text file, or plays such a file back so a
+// run repeats bit for bit. Floats are written with enough digits to round-trip exactly.
+class InputRecorder {
+public:
+    struct Header {
+        std::uint64_t seed = 0;
+        int fixedRate = 60;
+        int width = 1280, height = 720;
+    };
+    struct Frame {
+        int steps = 0;
+        InputState input{};
+        int pause = 0;              // app pause notice this frame (+1 / -1)
+        int width = 0, height = 0;  // non-zero: the screen was resized to this
+    };
+
+    static std::optional<InputRecorder> openForRecording(const std::filesystem::path& file, const Header& h);
+    // nullopt (with a log line) if the file is missing or malformed.
+    static std::optional<InputRecorder> openForReplay(const std::filesystem::path& file);
+
+    void record(const Frame& f);
+    // The next recorded frame, or nullopt at the end.
+    std::optional<Frame> next();
+    const Header& header() const { return header_; }
+    bool replaying() const { return replay_; }
+    std::size_t frameCount() const { return frames_.size(); }
+
+    static std::string formatFrame(const Frame& f);
+    static std::optional<Frame> parseFrame(const std::string& line);
+
+private:
+    Header header_;
+    bool replay_ = false;
+    std::ofstream out_;
+    std::vector<Frame> frames_;
+    std::size_t cursor_ = 0;
+};
+
+} // namespace eng

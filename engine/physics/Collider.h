@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace eng {
+
+class Physics;
+class Rigidbody;
+
+// A box or circle shape on its object's physics layer, carrying the object's tag.
+// Sizes and offsets are in the object's local units; the object's world scale (mirroring
+// included) and rotation apply. Without a Rigidbody on the same object the shape is static;
+// moving its object moves the shape (synced before each query and step).
+class Collider : public Component {
+public:
+    enum class Shape { Box, Circle };
+
+    Collider() { receivesCalls_ = false; }
+    static Collider& box(Object& o, Vec2 size, Vec2 offset = {});
+    static Collider& circle(Object& o, float radius, Vec2 offset = {});
+
+    Shape shape = Shape::Box;
+    Vec2 size{20, 20};
+    float radius = 10;
+    Vec2 offset{};
+    // Sensors report overlaps and contacts but never push bodies apart.
+    bool isTrigger = false;
+
+    void setEnabled(bool on);
+    bool isEnabled() const { return shapeEnabled_; }
+    // Change size/offset/radius after creation through these so the shape is rebuilt.
+    void setSize(Vec2 s);
+    void setRadius(float r);
+    void setOffset(Vec2 o);
+
+    const std::string& tag() const;
+    int layer() const;
+    Rigidbody* attachedRigidbody() const;
+    // Is the world point inside this shape (edges count as inside)?
+    bool overlapPoint(Vec2 worldPoint) const;
+    // Is this shape live in the physics world right now (enabled, object active, not destroyed)?
+    bool isLive() const;
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    b2Body* body_ = nullptr;
+    b2Fixture* fixture_ = nullptr;
+    bool shapeEnabled_ = true;
+    bool shapeDirty_ = true;
+    std::uint64_t syncedVersion_ = 0;
+};
+
+} // namespace eng
