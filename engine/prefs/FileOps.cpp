@@ -60,7 +60,9 @@ int FileOps::rename(const std::filesystem::path& from, const std::filesystem::pa
     return ::rename(from.c_str(), to.c_str()) < 0 ? errno : 0;
 }
 
-int FileOps::unlink(const std::filesystem::path& file) { return ::unlink(file.c_str()) < 0 ? errno : 0; }
+int FileOps::unlink(const std::filesystem::path& file) {
+    return ::unlink(file.c_str()) < 0 ? errno : 0;
+}
 
 int FileOps::fsyncDirectory(const std::filesystem::path& dir) {
     int fd;

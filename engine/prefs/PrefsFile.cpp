@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsFile.h"
 
+#include <algorithm>
 #include <array>
 
 namespace eng {
@@ -9,49 +10,71 @@ constexpr std::string_view MAGIC = "TWPF";
 // Key length prefix plus value: the least room one entry can take.
 constexpr std::size_t MIN_ENTRY_SIZE = 8;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Slicing-by-8 tables: save() checksums on the caller's thread, so eight bytes per step matter.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> makeCrcTables() {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
 }
-constexpr auto CRC_TABLE = makeCrcTable();
+constexpr auto CRC = makeCrcTables();
 
-void putU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+std::uint32_t getU32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
 }
 
 std::uint32_t getU32(std::string_view bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return v;
+    return getU32(bytes.data() + at);
+}
+
+char* putU32(char* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
 }
 
 } // namespace
 
 std::uint32_t PrefsFile::crc32(std::string_view bytes) {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : bytes) c = CRC_TABLE[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = getU32(p) ^ c;
+        const std::uint32_t hi = getU32(p + 4);
+        c = CRC[7][lo & 0xFF] ^ CRC[6][(lo >> 8) & 0xFF] ^ CRC[5][(lo >> 16) & 0xFF] ^ CRC[4][lo >> 24] ^
+            CRC[3][hi & 0xFF] ^ CRC[2][(hi >> 8) & 0xFF] ^ CRC[1][(hi >> 16) & 0xFF] ^ CRC[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p)
+        c = CRC[0][(c ^ static_cast<unsigned char>(*p)) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
 std::string PrefsFile::encode(const PrefsMap& entries) {
     std::size_t size = HEADER_SIZE + TRAILER_SIZE;
-    for (const auto& [key, value] : entries) size += MIN_ENTRY_SIZE + key.size();
-    std::string out;
-    out.reserve(size);
-    out.append(MAGIC);
-    putU32(out, VERSION);
-    putU32(out, static_cast<std::uint32_t>(entries.size()));
+    for (const auto& entry : entries)
+        size += MIN_ENTRY_SIZE + entry.first.size();
+    std::string out(size, '\0');
+    char* p = out.data();
+    p = std::copy(MAGIC.begin(), MAGIC.end(), p);
+    p = putU32(p, VERSION);
+    p = putU32(p, static_cast<std::uint32_t>(entries.size()));
     for (const auto& [key, value] : entries) {
-        putU32(out, static_cast<std::uint32_t>(key.size()));
-        out.append(key);
-        putU32(out, static_cast<std::uint32_t>(value));
+        p = putU32(p, static_cast<std::uint32_t>(key.size()));
+        p = std::copy(key.begin(), key.end(), p);
+        p = putU32(p, static_cast<std::uint32_t>(value));
     }
-    putU32(out, crc32(out));
+    putU32(p, crc32(std::string_view(out).substr(0, size - TRAILER_SIZE)));
     return out;
 }
 

@@ -27,7 +27,9 @@ void log(const std::string& line) {
         std::cerr << "prefs: " << line << '\n';
 }
 
-std::string errorText(int err) { return std::generic_category().message(err); }
+std::string errorText(int err) {
+    return std::generic_category().message(err);
+}
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
     return std::filesystem::path(file.native() + suffix);
@@ -108,7 +110,8 @@ void PrefsStore::load() {
     }
     FileCheck backup = check(*ops_, backup_);
     const std::string storeState =
-        file_.string() + (store.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + store.why + ")");
+        file_.string() +
+        (store.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + store.why + ")");
     if (backup.kind == FileCheck::Sound) {
         values_ = std::move(backup.entries);
         source_ = PrefsLoadSource::Backup;
@@ -118,9 +121,9 @@ void PrefsStore::load() {
         log("no saved preferences at " + file_.string() + ", starting fresh");
     } else {
         source_ = PrefsLoadSource::Defaults;
-        const std::string backupState = backup_.string() + (backup.kind == FileCheck::Missing
-                                                                 ? " is missing"
-                                                                 : " is unreadable (" + backup.why + ")");
+        const std::string backupState =
+            backup_.string() +
+            (backup.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + backup.why + ")");
         log(storeState + " and " + backupState + "; starting empty, the files are kept");
     }
 }
@@ -130,11 +133,17 @@ int PrefsStore::getInt(const std::string& key, int defaultValue) const {
     return it == values_.end() ? defaultValue : it->second;
 }
 
-bool PrefsStore::hasKey(const std::string& key) const { return values_.contains(key); }
+bool PrefsStore::hasKey(const std::string& key) const {
+    return values_.contains(key);
+}
 
-void PrefsStore::setInt(const std::string& key, int value) { values_.insert_or_assign(key, value); }
+void PrefsStore::setInt(const std::string& key, int value) {
+    values_.insert_or_assign(key, value);
+}
 
-void PrefsStore::deleteAll() { values_.clear(); }
+void PrefsStore::deleteAll() {
+    values_.clear();
+}
 
 void PrefsStore::save() {
     // Encoded here rather than on the writer so the map never has to be shared between threads.
@@ -192,9 +201,10 @@ std::string PrefsStore::setAside(const std::filesystem::path& file) {
 std::string PrefsStore::writeSnapshot(const std::string& bytes) {
     FileOps& ops = *ops_;
     if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
-        return std::to_string(bytes.size()) + " bytes is over the " + std::to_string(PrefsFile::MAX_FILE_SIZE) +
-               " byte limit a load accepts";
-    if (int err = ops.createDirectories(dir_)) return "create folder " + dir_.string() + ": " + errorText(err);
+        return std::to_string(bytes.size()) + " bytes is over the " +
+               std::to_string(PrefsFile::MAX_FILE_SIZE) + " byte limit a load accepts";
+    if (int err = ops.createDirectories(dir_))
+        return "create folder " + dir_.string() + ": " + errorText(err);
 
     int fd = -1;
     if (int err = ops.openForWrite(temp_, fd)) {
@@ -214,7 +224,8 @@ std::string PrefsStore::writeSnapshot(const std::string& bytes) {
     }
     if (failure.empty())
         if (int err = ops.fsync(fd)) failure = "fsync " + temp_.string() + ": " + errorText(err);
-    if (int err = ops.close(fd); err && failure.empty()) failure = "close " + temp_.string() + ": " + errorText(err);
+    if (int err = ops.close(fd); err && failure.empty())
+        failure = "close " + temp_.string() + ": " + errorText(err);
     if (!failure.empty()) {
         ops.unlink(temp_);
         return failure;

@@ -77,7 +77,7 @@ private:
 
     const std::filesystem::path file_;
     const std::filesystem::path backup_;
-    const std::filesystem::path temp_; 
+    const std::filesystem::path temp_;
     const std::filesystem::path dir_;
     const std::shared_ptr<FileOps> ops_;
     PrefsMap values_;
@@ -88,7 +88,7 @@ private:
     std::condition_variable wake_;     // a snapshot is pending or the store is closing
     std::condition_variable finished_; // a save has finished
     std::optional<std::string> pending_;
-    std::uint64_t queued_ = 0;   // saves requested so far
+    std::uint64_t queued_ = 0;       // saves requested so far
     std::uint64_t finishedUpTo_ = 0; // every request up to this one has been written or skipped
     bool stopping_ = false;
     std::thread writer_; // last: starts once everything above exists

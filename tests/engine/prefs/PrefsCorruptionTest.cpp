@@ -2,10 +2,9 @@
 #include "engine/prefs/PrefsStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -25,7 +24,8 @@ struct Damage {
 };
 
 void setU32(std::string& bytes, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // Replaces the trailing checksum so only the structural fault is left for the loader to find.
@@ -38,12 +38,14 @@ std::string resealed(std::string bytes) {
 std::vector<Damage> damagedCopiesOf(const std::string& good) {
     std::vector<Damage> out;
     out.push_back({"empty", ""});
-    for (std::size_t n = 1; n < good.size(); ++n) out.push_back({"truncated to " + std::to_string(n), good.substr(0, n)});
+    for (std::size_t n = 1; n < good.size(); ++n)
+        out.push_back({"truncated to " + std::to_string(n), good.substr(0, n)});
     for (std::size_t i = 0; i < good.size(); ++i)
         for (int bit = 0; bit < 8; ++bit) {
             std::string bytes = good;
             bytes[i] = static_cast<char>(bytes[i] ^ (1 << bit));
-            out.push_back({"bit " + std::to_string(bit) + " of byte " + std::to_string(i) + " flipped", bytes});
+            out.push_back(
+                {"bit " + std::to_string(bit) + " of byte " + std::to_string(i) + " flipped", bytes});
         }
     std::string newer = good;
     setU32(newer, 4, PrefsFile::VERSION + 1);

@@ -1,13 +1,12 @@
 #include "engine/prefs/PrefsStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
 #include <sys/wait.h>
@@ -23,12 +22,15 @@ using namespace prefs_test;
 constexpr int MAX_GEM_KEYS = 40;
 const std::string UNICODE_KEY = "größte Hütte ✓";
 
-std::string gemKey(int i) { return "gem " + std::to_string(i); }
+std::string gemKey(int i) {
+    return "gem " + std::to_string(i);
+}
 
 // Every saved state of the writer below: generation g holds min(g, 40) gem keys, all equal to g,
 // plus "gen" and UNICODE_KEY equal to g.
 void setGeneration(PrefsStore& store, int gen) {
-    for (int i = 0; i < std::min(gen, MAX_GEM_KEYS); ++i) store.setInt(gemKey(i), gen);
+    for (int i = 0; i < std::min(gen, MAX_GEM_KEYS); ++i)
+        store.setInt(gemKey(i), gen);
     store.setInt(UNICODE_KEY, gen);
     store.setInt("gen", gen);
 }
@@ -65,9 +67,9 @@ bool readReport(int fd, std::int32_t& gen, int timeoutMs) {
 TEST(PrefsCrash, EveryReloadAfterAKillIsOneWholeSavedStateAndNeverOlderThanAFinishedSave) {
     ScratchDir dir;
     const auto file = dir / "prefs.dat";
-    constexpr int KILLS = 300;
+    constexpr int KILLS = 500;
     std::mt19937 random(20240611u);
-    std::uniform_int_distribution<int> killAfterUs(0, 6000);
+    std::uniform_int_distribution<int> killAfterUs(0, 4000);
     int floorGen = 0; // nothing on disk may be older than this
     int backupLoads = 0;
 
@@ -82,17 +84,24 @@ TEST(PrefsCrash, EveryReloadAfterAKillIsOneWholeSavedStateAndNeverOlderThanAFini
             writeUntilKilled(file, pipeFds[1]);
         }
         ::close(pipeFds[1]);
-        std::int32_t gen = 0;
-        const bool ready = readReport(pipeFds[0], gen, 10000);
+        // Odd rounds let one save finish first, so those kills land deep in the save loop and every
+        // one of them moves the floor; even rounds may kill the very first save after a load.
+        const bool afterOneSave = round % 2 == 1;
+        std::int32_t start = 0, firstDurable = 0;
+        const bool ready = readReport(pipeFds[0], start, 10000);
+        const bool saved = ready && afterOneSave && readReport(pipeFds[0], firstDurable, 10000);
         if (ready) std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(ready) << "the child never started";
+        ASSERT_TRUE(saved || !afterOneSave) << "the child never finished a save";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child died by itself";
-        ASSERT_GE(gen, floorGen) << "the child started from an older state than one already on disk";
-        int durable = gen;
-        while (readReport(pipeFds[0], gen, 0)) durable = std::max<int>(durable, gen);
+        ASSERT_GE(start, floorGen) << "the child started from an older state than one already on disk";
+        int durable = std::max(start, firstDurable);
+        std::int32_t gen = 0;
+        while (readReport(pipeFds[0], gen, 0))
+            durable = std::max<int>(durable, gen);
         ::close(pipeFds[0]);
         floorGen = std::max(floorGen, durable);
 
@@ -100,7 +109,8 @@ TEST(PrefsCrash, EveryReloadAfterAKillIsOneWholeSavedStateAndNeverOlderThanAFini
         PrefsStore store(file);
         const int loaded = store.getInt("gen", -1);
         if (floorGen > 0) {
-            ASSERT_TRUE(store.loadSource() == PrefsLoadSource::Store || store.loadSource() == PrefsLoadSource::Backup)
+            ASSERT_TRUE(store.loadSource() == PrefsLoadSource::Store ||
+                        store.loadSource() == PrefsLoadSource::Backup)
                 << "saved progress was lost";
         }
         if (store.loadSource() == PrefsLoadSource::Backup) ++backupLoads;
@@ -119,8 +129,8 @@ TEST(PrefsCrash, EveryReloadAfterAKillIsOneWholeSavedStateAndNeverOlderThanAFini
         ASSERT_EQ(store.getInt(UNICODE_KEY, -1), loaded);
         floorGen = loaded;
     }
-    // The child really wrote: many generations per round, so kills landed inside saves.
-    EXPECT_GT(floorGen, KILLS);
+    // Each odd round finished at least one newer save.
+    EXPECT_GE(floorGen, KILLS / 2);
     RecordProperty("final_generation", floorGen);
     RecordProperty("loads_from_backup", backupLoads);
 }

@@ -3,11 +3,10 @@
 #include "engine/prefs/PrefsStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -137,7 +136,8 @@ TEST(PrefsSaveFailure, AFailedCallIsReportedOnceAndThePreviousStoreStillLoads) {
         {"store to backup rename", Call::Rename, EIO, toBackup, PrefsLoadSource::Store, 2},
         {"temp over store rename", Call::Rename, ENOSPC, tempOverStore, PrefsLoadSource::Store, 2},
         // The old store is already the backup and cannot be moved back: the backup still has it.
-        {"temp over store rename and the undo", Call::Rename, EIO, anythingOntoStore, PrefsLoadSource::Backup, 2},
+        {"temp over store rename and the undo", Call::Rename, EIO, anythingOntoStore, PrefsLoadSource::Backup,
+         2},
         // Renamed but not known durable: the new state is in place and its predecessor is the backup.
         {"folder fsync", Call::FsyncFolder, EIO, {}, PrefsLoadSource::Store, 3},
     };
@@ -210,7 +210,8 @@ TEST(PrefsSaveFailure, ShortWritesAreContinuedNotTruncated) {
     LogCapture quiet;
     {
         PrefsStore store(dir / "prefs.dat", std::make_shared<TrickleOps>());
-        for (int i = 0; i < 50; ++i) store.setInt("gem " + std::to_string(i), i);
+        for (int i = 0; i < 50; ++i)
+            store.setInt("gem " + std::to_string(i), i);
         store.save();
         store.flush();
         EXPECT_FALSE(store.lastSaveFailed());

@@ -1,12 +1,12 @@
-#include "engine/prefs/FileOps.h"
 #include "engine/prefs/PrefsStore.h"
-#include "tests/engine/prefs/PrefsTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "engine/prefs/FileOps.h"
+#include "tests/engine/prefs/PrefsTestSupport.h"
 
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -36,7 +36,8 @@ TEST(PrefsStoreRoundTrip, OddKeysAndValuesSurviveAReload) {
     };
     {
         PrefsStore store(dir / "prefs.dat");
-        for (const auto& [key, value] : entries) store.setInt(key, value);
+        for (const auto& [key, value] : entries)
+            store.setInt(key, value);
         store.save();
         store.flush();
         EXPECT_FALSE(store.lastSaveFailed());
@@ -171,7 +172,8 @@ TEST(PrefsStoreWriter, SaveReturnsWhileTheDiskIsBusyAndOnlyTheNewestPendingState
     }
     PrefsStore reloaded(dir / "prefs.dat");
     EXPECT_EQ(reloaded.getInt("gen"), 5);
-    for (int gen = 2; gen <= 5; ++gen) EXPECT_EQ(reloaded.getInt("gem " + std::to_string(gen)), gen);
+    for (int gen = 2; gen <= 5; ++gen)
+        EXPECT_EQ(reloaded.getInt("gem " + std::to_string(gen)), gen);
     // The first snapshot became the backup when the newest replaced it.
     eng::PrefsMap backup;
     std::string why;

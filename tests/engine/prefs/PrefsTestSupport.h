@@ -2,11 +2,10 @@
 
 #include "engine/prefs/PrefsStore.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <mutex>
 #include <string>
