@@ -97,6 +97,12 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), world_(this), random_(c
     resources_ = std::make_unique<Resources>(cfg_.dataDirs, audio_.get(), platform_.get());
     fs::path prefsDir = cfg_.prefsDir.empty() ? defaultPrefsDir() : cfg_.prefsDir;
     prefs_ = std::make_unique<PrefsStore>(prefsDir / "prefs.dat");
+    {
+        // The diagnostic log lives beside the progress: the game writes nowhere else.
+        std::error_code ec;
+        fs::create_directories(prefsDir, ec);
+        if (!ec) Log::openFile(prefsDir / "tumblewag.log");
+    }
     http_ = std::make_unique<HttpClient>();
     drawList_ = std::make_unique<DrawList>();
     lastTime_ = platform_->now();
@@ -108,6 +114,11 @@ Engine::~Engine() {
     world_.clearAll();
     world_.setPhysics(nullptr);
     prefs_->flush();
+    // One more try for progress whose last save failed (a full disk that has since freed up).
+    if (prefs_->lastSaveFailed()) {
+        prefs_->save();
+        prefs_->flush();
+    }
     http_.reset();
     resources_.reset();
     audio_.reset();

@@ -113,7 +113,8 @@ void World::runFixedUpdate() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c->destroyed_ || !c->awoken_ || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+        if (c->destroyed_ || c->owner_->destroyed_ || !c->awoken_ || !c->enabled || !c->owner_->activeInHierarchy_)
+            continue;
         callStartIfNeeded(c);
         if (!c->destroyed_ && c->enabled) c->fixedUpdate();
     }
@@ -123,7 +124,8 @@ void World::runUpdate() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c->destroyed_ || !c->awoken_ || !c->enabled || !c->owner_->activeInHierarchy_) continue;
+        if (c->destroyed_ || c->owner_->destroyed_ || !c->awoken_ || !c->enabled || !c->owner_->activeInHierarchy_)
+            continue;
         callStartIfNeeded(c);
         if (!c->destroyed_ && c->enabled) c->update();
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
@@ -108,7 +109,11 @@ TEST(EngineScenes, LoadReplacesObjectsButKeepsSingletonsAndAsyncCompletesLater) 
 
     auto op = e.loadSceneAsync("A");
     EXPECT_FALSE(op->isDone());
-    for (int i = 0; i < 100 && !op->isDone(); ++i) e.runFrame();
+    // The load runs on another thread: give it real time, frame by frame.
+    for (int i = 0; i < 5000 && !op->isDone(); ++i) {
+        e.runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(e.currentScene(), "A");
     EXPECT_EQ(builtA, 2);
