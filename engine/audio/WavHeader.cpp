@@ -87,9 +87,8 @@ std::optional<WavHeader> WavHeader::read(const std::filesystem::path& file, std:
             // A file cut short keeps the whole frames it still has, as SDL decodes it by default.
             const std::uint64_t present = fileSize > pos ? fileSize - pos : 0;
             const std::uint64_t bytes = length < present ? length : present;
-            h.dataBytes = bytes - bytes % h.blockAlign;
-            h.lengthSeconds =
-                static_cast<double>(h.dataBytes / h.blockAlign) / static_cast<double>(h.sampleRate);
+            h.frames = bytes / h.blockAlign;
+            h.lengthSeconds = static_cast<double>(h.frames) / static_cast<double>(h.sampleRate);
             return h;
         }
         const std::uint64_t skip = std::uint64_t{length} + (length & 1u);

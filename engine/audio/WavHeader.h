@@ -15,7 +15,7 @@ struct WavHeader {
     std::uint32_t byteRate = 0;
     std::uint16_t blockAlign = 0;
     std::uint16_t bitsPerSample = 0;
-    std::uint64_t dataBytes = 0; // what the file really holds, whole blocks only
+    std::uint64_t frames = 0; // the whole sample frames the file really holds
     double lengthSeconds = 0;
 
     // Reads the header of `file`; on failure returns nothing and says why in `error`.

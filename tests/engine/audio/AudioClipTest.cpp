@@ -12,6 +12,21 @@ struct LoadCase {
     std::optional<double> length;       // nothing: the load must fail
 };
 
+// The extensible header: the real encoding sits in the sub-format's first two bytes.
+std::string extensibleFmt(std::uint16_t subFormat) {
+    std::string s = rawFmt(0xFFFE, 1, 44100, 2, 16);
+    put16(s, 22);        // extension size
+    put16(s, 16);        // valid bits
+    put32(s, 4);         // speaker mask: front centre
+    put16(s, subFormat); // the GUID's first field...
+    s += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return s;
+}
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string withDataSize(std::string file, std::uint32_t declared) {
     const auto at = file.find("data") + 4;
     std::string size;
@@ -33,6 +48,13 @@ const LoadCase kLoadCases[] = {
     {"odd_data_byte",
      [] { return riff(chunk("fmt ", fmtBody({})) + chunk("data", std::string(2001, '\0'))); },
      1000.0 / 44100},
+    {"float_32_bit",
+     [] {
+         return riff(chunk("fmt ", rawFmt(3, 1, 44100, 4, 32)) + chunk("data", std::string(4 * 4410, '\0')));
+     },
+     0.1},
+    {"extensible_pcm",
+     [] { return riff(chunk("fmt ", extensibleFmt(1)) + chunk("data", sineSamples({}, 0.1))); }, 0.1},
     {"missing_file", nullptr, std::nullopt},
     {"empty_file", [] { return std::string(); }, std::nullopt},
     {"not_riff", [] { return std::string("this is not a sound at all, just words"); }, std::nullopt},
@@ -47,6 +69,17 @@ const LoadCase kLoadCases[] = {
      std::nullopt},
     {"mp3_inside_wav", [] { return wav({.tag = 0x55}, 0.1); }, std::nullopt},
     {"twelve_bit_pcm", [] { return wav({.bits = 12}, 0.1); }, std::nullopt},
+    {"float_64_bit",
+     [] { return riff(chunk("fmt ", rawFmt(3, 1, 44100, 8, 64)) + chunk("data", std::string(800, '\0'))); },
+     std::nullopt},
+    {"bad_block_alignment",
+     [] { return riff(chunk("fmt ", rawFmt(1, 1, 44100, 3, 16)) + chunk("data", std::string(300, '\0'))); },
+     std::nullopt},
+    {"extensible_adpcm",
+     [] { return riff(chunk("fmt ", extensibleFmt(2)) + chunk("data", sineSamples({}, 0.1))); },
+     std::nullopt},
+    {"extensible_cut_short",
+     [] { return riff(chunk("fmt ", extensibleFmt(1).substr(0, 30)) + chunk("data", "ab")); }, std::nullopt},
 };
 
 // Each case runs with the mixer open and with it closed: the same files must load, with the

@@ -97,15 +97,16 @@ TEST_F(AudioDeviceLostTest, PlayersKeepTheirStateAndRunOnSimulatedTime) {
     auto effectPlayer = audio->createPlayer();
     effectPlayer->setClip(effect);
     effectPlayer->play();
-    auto ended = audio->createPlayer(); // it finished on the mixer before the device went
-    ended->setClip(blip);
-    ended->play();
-    ASSERT_TRUE(eventually([&] { return !ended->isPlaying(); }));
     auto stopped = audio->createPlayer();
     stopped->setClip(effect);
     stopped->play();
     stopped->stop();
     audio->update(1.0);
+    // This one ends on the mixer after the last update, so only the channel knows it is over.
+    auto ended = audio->createPlayer();
+    ended->setClip(blip);
+    ended->play();
+    ASSERT_TRUE(eventually([&] { return !ended->isPlaying(); }));
 
     audio->deviceLost();
     EXPECT_TRUE(audio->isSilent());

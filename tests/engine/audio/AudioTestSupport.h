@@ -69,16 +69,21 @@ struct Format {
     std::uint16_t bits = 16;
 };
 
-inline std::string fmtBody(const Format& f) {
-    const std::uint16_t block = static_cast<std::uint16_t>(f.channels * f.bits / 8);
+// A format chunk as written, block size included, so a test can make it disagree with the rest.
+inline std::string rawFmt(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t block,
+                          std::uint16_t bits) {
     std::string s;
-    put16(s, f.tag);
-    put16(s, f.channels);
-    put32(s, f.rate);
-    put32(s, f.rate * block);
+    put16(s, tag);
+    put16(s, channels);
+    put32(s, rate);
+    put32(s, rate * block);
     put16(s, block);
-    put16(s, f.bits);
+    put16(s, bits);
     return s;
+}
+
+inline std::string fmtBody(const Format& f) {
+    return rawFmt(f.tag, f.channels, f.rate, static_cast<std::uint16_t>(f.channels * f.bits / 8), f.bits);
 }
 
 // A 440 Hz sine, as integer PCM samples of the format's width.
