@@ -11,7 +11,7 @@
 namespace eng {
 namespace {
 
-// The decoded chunk is in the device's format, so its length comes from the device's spec.
+// The decoded chunk is in the device's format, so its length comes from the device's settings.
 double chunkSeconds(const Mix_Chunk& chunk) {
     int frequency = 0;
     int channels = 0;
