@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,9 @@ class Rigidbody;
 // Sizes and offsets are in the object's local units; the object's world scale (mirroring
 // included) and rotation apply. Without a Rigidbody on the same object the shape is static;
 // moving its object moves the shape (synced before each query and step).
+// The Box2D body is built at the first sync after awake, so fields set right after
+// addComponent still count; later changes go through the setters below.
+// A world without physics leaves colliders inert (never live, never found).
 class Collider : public Component {
 public:
     enum class Shape { Box, Circle };
@@ -53,12 +58,30 @@ public:
 
 private:
     friend class Physics;
+    friend class Rigidbody;
     Physics* physics_ = nullptr;
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     bool shapeEnabled_ = true;
     bool shapeDirty_ = true;
     std::uint64_t syncedVersion_ = 0;
+
+    // Bookkeeping of Physics: slot in its collider list, the cached Rigidbody of the object,
+    // and whether it is checked before every query (moved recently or has a Rigidbody).
+    std::size_t index_ = 0;
+    Rigidbody* rigidbody_ = nullptr;
+    bool queued_ = false;
+    bool mover_ = false;
+    std::uint32_t quietScans_ = 0;
+    int builtLayer_ = 0;
+    // The fixture as built, in metres in the body frame (extent: box half size, or x = radius),
+    // and the body pose last set or read back, to skip needless rebuilds and teleports.
+    Shape builtShape_ = Shape::Box;
+    bool builtTrigger_ = false;
+    Vec2 builtCentre_{};
+    Vec2 builtExtent_{};
+    Vec2 lastPos_{};
+    float lastAngle_ = 0;
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,30 +38,57 @@ public:
     bool overlapPoint(const Collider& c, Vec2 point);
     Collider* overlapPointAny(Vec2 point, std::uint32_t layerMask);
 
-    // Syncs moved transforms, advances the simulation by dt seconds and delivers contact-begin
-    // notices to the components of both objects.
+    // Syncs moved transforms, advances the simulation by dt seconds, writes dynamic bodies back
+    // into their objects and delivers contact-begin notices to the components of both objects.
     void step(float dt);
+    // Full sync of every collider. Queries sync only colliders that have a Rigidbody or moved
+    // lately, so a collider moved for the first time is seen by queries after the next step
+    // or after this call.
     void syncTransforms();
 
     b2World& b2() { return *b2world_; }
 
-    // Used by Collider.
+    // Used by Collider and Rigidbody.
     void add(Collider& c);
     void remove(Collider& c);
     void markDirty(Collider& c);
+    void refreshEnabled(Collider& c);
+
+    // A moved collider is checked before every query until it has stood still for this many
+    // full syncs (one per step); the full sync before each step still catches every collider.
+    static constexpr std::uint32_t kQuietScansBeforeDemotion = 120;
 
 private:
     struct ContactListener;
+    struct Geometry;
     void rebuild(Collider& c);
+    void rebuild(Collider& c, const Geometry& g);
     void syncOne(Collider& c);
+    void createBody(Collider& c);
+    bool needsSync(const Collider& c) const;
+    void syncMovers();
+    void flushDirty();
+    void compact();
+    void addMover(Collider& c);
+    void writeBack();
+    void deliverContacts();
+    void queryCircle(Vec2 centre, float radius, std::uint32_t layerMask);
 
     World& world_;
     std::unique_ptr<b2World> b2world_;
     std::unique_ptr<ContactListener> listener_;
     std::vector<std::string> layers_;
     std::uint32_t collideMatrix_[32];
+    // Every registered collider by slot; removed ones leave nullptr until the next full sync.
     std::vector<Collider*> colliders_;
     bool collidersChanged_ = false;
+    std::vector<Collider*> movers_;
+    std::vector<std::size_t> dirty_; // slots of colliders waiting for a build or a shape change
+    std::vector<Collider*> candidates_, hits_; // query scratch
+    // Contact-begin pairs from the running step, then the batch being delivered.
+    std::vector<std::pair<Collider*, Collider*>> contacts_;
+    std::vector<std::pair<Collider*, Collider*>> delivering_;
+    bool dispatching_ = false;
 };
 
 } // namespace eng

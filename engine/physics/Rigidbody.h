@@ -8,7 +8,10 @@ enum class BodyType { Static, Kinematic, Dynamic };
 
 // Gives the colliders of its object a body type. Dynamic bodies are simulated with no gravity and,
 // by default, bounce off what they hit with full restitution and no friction (the hands).
-// Velocities are in world units per second.
+// Velocities are in world units per second. type, restitution, friction and fixedRotation may be
+// changed at any time; they are applied at the next sync. Box2D gives each collider its own body, so
+// with several colliders on a dynamic object the first one is simulated and the others follow the
+// object as kinematic shapes; colliders of one object never collide with each other.
 class Rigidbody : public Component {
 public:
     explicit Rigidbody(BodyType t = BodyType::Kinematic) : type(t) { receivesCalls_ = false; }
@@ -19,6 +22,10 @@ public:
 
     Vec2 velocity() const;
     void setVelocity(Vec2 unitsPerSecond);
+
+    // Links the colliders of the object to this body type, and back to static when it goes.
+    void awake() override;
+    void onDestroy() override;
 
 private:
     friend class Physics;
