@@ -1,0 +1,240 @@
+// A review sheet: every sprite family with its name, and a little level drawn from the tile pieces.
+#include "tools/assetgen/Autotile.h"
+#include "tools/assetgen/Families.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace tw::assetgen {
+
+namespace {
+
+struct FamilyView {
+    std::string key;
+    std::vector<const Sprite*> frames;
+};
+
+std::string familyKey(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+    if (end == name.size()) return name;
+    return name.substr(0, end);
+}
+
+// Draws a sprite so that its pivot lands at (x, y) with `scale` pixels per world unit.
+void blit(cairo_t* cr, const Sprite& s, double x, double y, double scale) {
+    double w = s.worldW * scale, h = s.worldH * scale;
+    double left = x - s.pivotX * w, top = y - s.pivotY * h;
+    cairo_save(cr);
+    cairo_translate(cr, left, top);
+    cairo_scale(cr, w / s.image.width(), h / s.image.height());
+    cairo_set_source_surface(cr, s.image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void label(cairo_t* cr, const std::string& s, double x, double y, double size, Rgba c) {
+    TextStyle st;
+    st.size = size;
+    st.fill = c;
+    st.outline = 0;
+    drawText(cr, s, x, y, st);
+}
+
+const double kSheetW = 2400;
+const double kCellH = 84;
+
+struct Placed {
+    const FamilyView* fam;
+    double x, y, w, h;
+};
+
+} // namespace
+
+void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vector<std::string>& atlasNames,
+                       const std::filesystem::path& file) {
+    std::map<std::string, const Sprite*> byName;
+    std::vector<std::vector<FamilyView>> fams(perAtlas.size());
+    for (size_t a = 0; a < perAtlas.size(); ++a) {
+        std::map<std::string, size_t> idx;
+        for (const auto& s : perAtlas[a]) {
+            byName[s.name] = &s;
+            std::string k = familyKey(s.name);
+            auto it = idx.find(k);
+            if (it == idx.end()) {
+                idx[k] = fams[a].size();
+                fams[a].push_back({k, {}});
+                it = idx.find(k);
+            }
+            fams[a][it->second].frames.push_back(&s);
+        }
+    }
+
+    // Layout pass: each family is a box holding a label and a row of frames.
+    struct Section {
+        std::string title;
+        double y;
+        std::vector<Placed> boxes;
+    };
+    std::vector<Section> sections;
+    double y = 20;
+    for (size_t a = 0; a < fams.size(); ++a) {
+        Section sec{atlasNames[a], y, {}};
+        y += 46;
+        double x = 16, rowH = 0;
+        for (const auto& f : fams[a]) {
+            size_t shown = f.frames.size() <= 60 ? f.frames.size() : 24;
+            double maxW = 0, maxH = 0;
+            for (const auto* s : f.frames) {
+                maxW = std::max(maxW, s->worldW);
+                maxH = std::max(maxH, s->worldH);
+            }
+            double scale = std::min(kCellH / maxH, 160.0 / maxW);
+            double cw = std::max(maxW * scale, 30.0) + 10;
+            double perRow = std::max(1.0, std::floor((kSheetW - 40) / cw));
+            double rows = std::ceil(shown / perRow);
+            double bw = std::min(kSheetW - 32, std::max(240.0, cw * std::min<double>(shown, perRow) + 16));
+            double bh = 34 + rows * (kCellH + 22);
+            if (x + bw > kSheetW - 16) {
+                x = 16;
+                y += rowH + 12;
+                rowH = 0;
+            }
+            sec.boxes.push_back({&f, x, y, bw, bh});
+            x += bw + 12;
+            rowH = std::max(rowH, bh);
+        }
+        y += rowH + 30;
+        sections.push_back(sec);
+    }
+    const double demoY = y;
+    const double demoH = 20 * 12 * 3 + 80;
+    y += demoH;
+
+    Image sheet(static_cast<int>(kSheetW), static_cast<int>(y));
+    cairo_t* cr = cairo_create(sheet.surface());
+    setColor(cr, hex(0xeeeae4));
+    cairo_paint(cr);
+    for (const auto& sec : sections) {
+        label(cr, "atlas " + sec.title, 16, sec.y + 30, 26, hex(0x33231d));
+        for (const auto& b : sec.boxes) {
+            const auto& f = *b.fam;
+            // checkerboard so transparency and white art both show
+            cairo_save(cr);
+            pathRoundRect(cr, b.x, b.y, b.w, b.h, 8);
+            cairo_clip(cr);
+            setColor(cr, hex(0xd9d4cc));
+            cairo_paint(cr);
+            setColor(cr, hex(0xcac3b9));
+            for (double cy = b.y; cy < b.y + b.h; cy += 12)
+                for (double cx = b.x + (static_cast<int>((cy - b.y) / 12) % 2) * 12; cx < b.x + b.w; cx += 24)
+                    cairo_rectangle(cr, cx, cy, 12, 12);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            label(cr, f.key + "  (" + std::to_string(f.frames.size()) + ")", b.x + 8, b.y + 20, 15, hex(0x2a1c16));
+            size_t n = f.frames.size();
+            size_t shown = n <= 60 ? n : 24;
+            double maxW = 0, maxH = 0;
+            for (const auto* s : f.frames) {
+                maxW = std::max(maxW, s->worldW);
+                maxH = std::max(maxH, s->worldH);
+            }
+            double scale = std::min(kCellH / maxH, 160.0 / maxW);
+            double cw = std::max(maxW * scale, 30.0) + 10;
+            int perRow = std::max(1, static_cast<int>((b.w - 16) / cw));
+            for (size_t i = 0; i < shown; ++i) {
+                size_t fi = shown == n ? i : i * (n - 1) / (shown - 1);
+                const Sprite& s = *f.frames[fi];
+                double cx = b.x + 8 + (i % perRow) * cw, cy = b.y + 30 + (i / perRow) * (kCellH + 22);
+                // Place by pivot inside a box sized by the family's largest frame, so frames line up.
+                double px = cx + (cw - 10) / 2 - (0.5 - s.pivotX) * s.worldW * scale;
+                double py = cy + kCellH / 2 - (0.5 - s.pivotY) * s.worldH * scale;
+                if (maxW * scale + 10 <= cw) px = cx + s.pivotX * s.worldW * scale + ((cw - 10) - s.worldW * scale) / 2;
+                blit(cr, s, px, py, scale);
+                std::string tail = s.name.substr(f.key.size());
+                label(cr, tail, cx, cy + kCellH + 14, 11, hex(0x5a4a40));
+            }
+        }
+    }
+
+    // A little level built from the pieces: a cave with steps, pillars and a floating island.
+    label(cr, "tiles in use (pieces picked by their neighbours)", 16, demoY + 30, 26, hex(0x33231d));
+    const char* map[] = {
+        "##############################",
+        "##############..##############",
+        "###.....####......######.....#",
+        "##.......##.........##.......#",
+        "#..........................###",
+        "#.....###.........####......##",
+        "#.....###...###....##........#",
+        "#...........###..............#",
+        "##.....................#.....#",
+        "####..#...####.......###....##",
+        "##############..##############",
+        "##############################",
+    };
+    const int rows = 12, cols = 30;
+    const double s = 3.0, ox = 16, oy = demoY + 50;
+    if (auto it = byName.find("background/strip"); it != byName.end()) {
+        cairo_save(cr);
+        cairo_rectangle(cr, ox, oy, cols * 20 * s, rows * 20 * s);
+        cairo_clip(cr);
+        for (double bx = 0; bx < cols * 20; bx += 320) blit(cr, *it->second, ox + bx * s, oy - 20 * s, s);
+        cairo_restore(cr);
+    }
+    auto solid = [&](int r, int c) {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return true;
+        return map[r][c] == '#';
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (!solid(r, c)) {
+                if (r >= 2 && r <= 4 && c >= 3 && c <= 8) {
+                    uint8_t m = 0;
+                    auto back = [&](int rr, int cc) { return rr >= 2 && rr <= 4 && cc >= 3 && cc <= 8; };
+                    if (back(r - 1, c)) m |= kN;
+                    if (back(r, c + 1)) m |= kE;
+                    if (back(r + 1, c)) m |= kS;
+                    if (back(r, c - 1)) m |= kW;
+                    if (back(r - 1, c + 1)) m |= kNE;
+                    if (back(r + 1, c + 1)) m |= kSE;
+                    if (back(r + 1, c - 1)) m |= kSW;
+                    if (back(r - 1, c - 1)) m |= kNW;
+                    auto it = byName.find("back/back" + std::to_string(autoPieceNumber(m)));
+                    if (it != byName.end()) blit(cr, *it->second, ox + c * 20 * s, oy + r * 20 * s, s);
+                }
+                continue;
+            }
+            uint8_t m = 0;
+            if (solid(r - 1, c)) m |= kN;
+            if (solid(r, c + 1)) m |= kE;
+            if (solid(r + 1, c)) m |= kS;
+            if (solid(r, c - 1)) m |= kW;
+            if (solid(r - 1, c + 1)) m |= kNE;
+            if (solid(r + 1, c + 1)) m |= kSE;
+            if (solid(r + 1, c - 1)) m |= kSW;
+            if (solid(r - 1, c - 1)) m |= kNW;
+            int num = autoPieceNumber(m);
+            if (num == 1 && (r * 7 + c * 3) % 5 == 0) num = 49;
+            auto it = byName.find("ground/ground" + std::to_string(num));
+            if (it != byName.end()) blit(cr, *it->second, ox + c * 20 * s, oy + r * 20 * s, s);
+        }
+    // Some objects standing in the little level.
+    auto put = [&](const char* name, double col, double row) {
+        auto it = byName.find(name);
+        if (it != byName.end()) blit(cr, *it->second, ox + col * 20 * s, oy + row * 20 * s, s);
+    };
+    put("dog/land_16", 20.75, 8.65);
+    put("gem/small_00", 12.5, 4.5);
+    put("gem/big_00", 17, 3);
+    put("spikes/spikes", 8, 9);
+    put("mine/mine_07", 26.5, 6.5);
+    put("key/key_00", 4.5, 7.5);
+    cairo_destroy(cr);
+    writePng(sheet, file);
+}
+
+} // namespace tw::assetgen
