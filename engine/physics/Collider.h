@@ -33,7 +33,9 @@ public:
     Vec2 size{20, 20};
     float radius = 10;
     Vec2 offset{};
-    // Sensors report overlaps and contacts but never push bodies apart.
+    // Sensors report overlaps and contacts but never push bodies apart. Read when the shape is
+    // built; a later change applies at the shape's next sync (a move, a setter, every step for
+    // shapes with a Rigidbody).
     bool isTrigger = false;
 
     void setEnabled(bool on);

@@ -199,6 +199,7 @@ void Physics::add(Collider& c) {
     c.physics_ = this;
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
+    watch_.push_back({&c.object(), c.syncedVersion_});
     c.shapeDirty_ = true;
     markDirty(c);
 }
@@ -238,6 +239,7 @@ void Physics::remove(Collider& c) {
     c.body_ = nullptr;
     c.fixture_ = nullptr;
     colliders_[c.index_] = nullptr;
+    watch_[c.index_] = {nullptr, 0};
     collidersChanged_ = true;
     c.queued_ = false; // its dirty slot now reads nullptr
     if (c.mover_) {
@@ -289,7 +291,7 @@ void Physics::createBody(Collider& c) {
     c.lastPos_ = {pose.pos.x, pose.pos.y};
     c.lastAngle_ = pose.angle;
     c.builtLayer_ = o.layer;
-    c.syncedVersion_ = o.transformVersion();
+    markSynced(c);
     rebuild(c);
     if (rb && rb->collider_ == &c && def.type != b2_staticBody)
         c.body_->SetLinearVelocity({rb->pendingVelocity_.x * kMetresPerUnit, rb->pendingVelocity_.y * kMetresPerUnit});
@@ -406,8 +408,9 @@ void Physics::syncOne(Collider& c) {
             c.builtLayer_ = o.layer;
             c.fixture_->Refilter();
         }
-        c.syncedVersion_ = o.transformVersion();
+        markSynced(c);
     }
+    c.quietScans_ = 0;
     if (c.rigidbody_) addMover(c);
 }
 
@@ -424,33 +427,48 @@ void Physics::flushDirty() {
 
 void Physics::compact() {
     std::size_t n = 0;
-    for (Collider* c : colliders_)
-        if (c) {
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        if (Collider* c = colliders_[i]) {
             c->index_ = n;
+            watch_[n] = watch_[i];
             colliders_[n++] = c;
         }
     colliders_.resize(n);
+    watch_.resize(n);
     collidersChanged_ = false;
+}
+
+void Physics::markSynced(Collider& c) {
+    c.syncedVersion_ = c.object().transformVersion();
+    watch_[c.index_].version = c.syncedVersion_;
 }
 
 void Physics::syncMovers() {
     flushDirty();
+    // Only where shapes are matters to a query; body types and materials wait for the step.
     for (std::size_t i = 0; i < movers_.size(); ++i) {
         Collider* c = movers_[i];
-        if (needsSync(*c)) syncOne(*c);
+        if (c->object().transformVersion() != c->syncedVersion_) syncOne(*c);
     }
 }
 
 void Physics::syncTransforms() {
     flushDirty();
     if (collidersChanged_) compact();
+    // The scan reads only the packed watch list and each object's version: one cache line per
+    // tile. Layer and trigger edits of a resting shape wait for its next sync; queries read the
+    // live layer anyway, and Box2D's filter (ShouldCollide) reads it for every new pair.
+    for (std::size_t i = 0; i < watch_.size(); ++i) {
+        const Watch& w = watch_[i];
+        if (w.object && w.object->transformVersion() != w.version) {
+            syncOne(*colliders_[i]);
+            addMover(*colliders_[i]);
+        }
+    }
     bool demoted = false;
-    for (Collider* c : colliders_) {
-        if (needsSync(*c)) {
-            syncOne(*c);
-            addMover(*c);
-            c->quietScans_ = 0;
-        } else if (c->mover_ && !c->rigidbody_ && ++c->quietScans_ >= kQuietScansBeforeDemotion) {
+    for (Collider* c : movers_) {
+        if (needsSync(*c)) syncOne(*c);
+        if (!c->rigidbody_ && ++c->quietScans_ >= kQuietScansBeforeDemotion) {
             c->mover_ = false;
             demoted = true;
         }
@@ -488,7 +506,7 @@ void Physics::writeBack() {
         }
         c->lastPos_ = {p.x, p.y};
         c->lastAngle_ = a;
-        c->syncedVersion_ = o.transformVersion();
+        markSynced(*c);
     }
 }
 

@@ -13,10 +13,12 @@ class b2World;
 namespace eng {
 
 class World;
+class Object;
 class Collider;
 
 // Box2D under a world-unit facade. Box2D works best for bodies of 0.1 to 10 metres, so one tile
 // (20 units) is one metre at this boundary; game code only ever sees world units.
+// Set it on its World with World::setPhysics; it must not outlive that World.
 class Physics {
 public:
     static constexpr float kUnitsPerMetre = 20.0f;
@@ -33,6 +35,8 @@ public:
     void setLayersCollide(int a, int b, bool collide);
 
     // The first live shape on the mask that overlaps the circle; ties go to the oldest collider.
+    // Shapes are tested at their drawn edges, and touching counts (a small tolerance for the
+    // unit conversion). overlapPoint(c, p) always sees c's current transform.
     Collider* overlapCircle(Vec2 centre, float radius, std::uint32_t layerMask);
     void overlapCircleAll(Vec2 centre, float radius, std::uint32_t layerMask, std::vector<Collider*>& out);
     bool overlapPoint(const Collider& c, Vec2 point);
@@ -70,6 +74,7 @@ private:
     void flushDirty();
     void compact();
     void addMover(Collider& c);
+    void markSynced(Collider& c);
     void writeBack();
     void deliverContacts();
     void queryCircle(Vec2 centre, float radius, std::uint32_t layerMask);
@@ -81,6 +86,12 @@ private:
     std::uint32_t collideMatrix_[32];
     // Every registered collider by slot; removed ones leave nullptr until the next full sync.
     std::vector<Collider*> colliders_;
+    // Parallel to colliders_: what the full sync compares, packed so it never touches a Collider.
+    struct Watch {
+        const Object* object;
+        std::uint64_t version;
+    };
+    std::vector<Watch> watch_;
     bool collidersChanged_ = false;
     std::vector<Collider*> movers_;
     std::vector<std::size_t> dirty_; // slots of colliders waiting for a build or a shape change
