@@ -9,7 +9,8 @@
 namespace eng {
 
 Vec2 Rigidbody::velocity() const {
-    if (collider_ && collider_->body_) {
+    // Until a moving body exists (not built yet, or static for now) report what it will start with.
+    if (collider_ && collider_->body_ && collider_->body_->GetType() != b2_staticBody) {
         b2Vec2 v = collider_->body_->GetLinearVelocity();
         return {v.x * Physics::kUnitsPerMetre, v.y * Physics::kUnitsPerMetre};
     }

@@ -20,6 +20,7 @@ public:
     float friction = 0.0f;
     bool fixedRotation = true;
 
+    // While there is no moving body yet (not built, or static) this is the velocity it will start with.
     Vec2 velocity() const;
     void setVelocity(Vec2 unitsPerSecond);
 

@@ -141,8 +141,9 @@ TEST(PhysicsSim, LayersSetApartAfterTheyTouchStopColliding) {
 // ---- Velocities ----
 
 TEST(PhysicsSim, VelocitySetBeforeTheBodyExistsApplies) {
-    enum class Order { RigidbodyFirst, ColliderFirst, VelocityBeforeCollider };
-    for (Order order : {Order::RigidbodyFirst, Order::ColliderFirst, Order::VelocityBeforeCollider}) {
+    enum class Order { RigidbodyFirst, ColliderFirst, VelocityBeforeCollider, StaticTurnedDynamic };
+    for (Order order :
+         {Order::RigidbodyFirst, Order::ColliderFirst, Order::VelocityBeforeCollider, Order::StaticTurnedDynamic}) {
         SCOPED_TRACE(static_cast<int>(order));
         Scene s;
         Object* o = s.object("ball", {10, 10});
@@ -163,6 +164,14 @@ TEST(PhysicsSim, VelocitySetBeforeTheBodyExistsApplies) {
             rb->setVelocity({30, -20});
             s.steps(2); // nothing to move yet
             Collider::circle(*o, 4);
+            break;
+        case Order::StaticTurnedDynamic:
+            rb = &o->addComponent<Rigidbody>(BodyType::Static);
+            Collider::circle(*o, 4);
+            rb->setVelocity({30, -20});
+            s.steps(2);
+            EXPECT_EQ(o->worldPosition(), Vec3(10, 10, 0));
+            rb->type = BodyType::Dynamic;
             break;
         }
         EXPECT_EQ(rb->velocity(), Vec2(30, -20));
@@ -199,6 +208,19 @@ TEST(PhysicsSim, AKinematicBodyStaysWhereItsTransformSaysAndBouncesDynamicOnes) 
     EXPECT_LT(rb.velocity().x, 0); // bounced off the paddle
     EXPECT_FLOAT_EQ(paddle->worldPosition().x, 40);
     EXPECT_THAT(log.seen, ElementsAre(Pair("ball", "paddle")));
+}
+
+TEST(PhysicsSim, ExtraCollidersOnADynamicObjectFollowItAndNeverPushIt) {
+    Scene s;
+    Rigidbody& rb = s.ball("hand", {0, 0}, 5, {40, 30});
+    Collider& blade = Collider::box(rb.object(), {10, 4}, {4, 0}); // overlaps the circle
+    s.steps(60);
+    EXPECT_EQ(rb.velocity(), Vec2(40, 30));
+    EXPECT_NEAR(rb.object().worldPosition().x, 40, 0.01);
+    EXPECT_NEAR(rb.object().worldPosition().y, 30, 0.01);
+    EXPECT_TRUE(blade.overlapPoint({48.5f, 30}));
+    EXPECT_EQ(s.hitName({48.5f, 30}, 0.1f), "hand");
+    EXPECT_EQ(s.hitName({8.5f, 0}, 0.1f), "-");
 }
 
 // ---- Lifetimes ----
