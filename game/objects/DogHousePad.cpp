@@ -1,0 +1,80 @@
+#include "game/objects/DogHousePad.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameController.h"
+#include "game/core/Progress.h"
+#include "game/level/Level.h"
+#include "game/services/Achievements.h"
+
+namespace tw {
+
+Level* DogHousePad::ownLevel() {
+    // The pad is built as a child of its level.
+    if (!level)
+        for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+    return level;
+}
+
+void DogHousePad::showDogHouseFrame(int frame) {
+    Level* l = ownLevel();
+    if (!l || !l->dogHouse || doghouseSrites.empty()) return;
+    auto* sr = l->dogHouse->getComponentInChildren<eng::SpriteRenderer>();
+    if (!sr) return;
+    sr->sprite = doghouseSrites[static_cast<std::size_t>(std::clamp<int>(frame, 0, static_cast<int>(doghouseSrites.size()) - 1))];
+}
+
+void DogHousePad::setActivated(bool a) {
+    activated = a;
+    showDogHouseFrame(a ? static_cast<int>(doghouseSrites.size()) - 1 : 0);
+}
+
+void DogHousePad::fixedUpdate() {
+    if (activateTimer > 0) {
+        activated = true;
+        showDogHouseFrame(activateTimer / 2);
+        activateTimer = activateTimer == ACTIVATE_STEPS ? 0 : activateTimer + 1;
+    }
+}
+
+void DogHousePad::activate() {
+    if (activated || activateTimer != 0) return;
+    activateTimer = 1;
+    GameController* gc = GameController::instance;
+    if (gc)
+        if (Level* previous = GameController::getLevel(gc->lastCheckPointLevel); previous && previous->dogHousePad)
+            if (auto* pad = previous->dogHousePad->getComponent<DogHousePad>()) pad->setActivated(false);
+    if (SoundManager* sm = SoundManager::instance) sm->playSound(sm->checkPointAudioClip, 0.7f, false);
+    if (gc) gc->lastCheckPointLevel = GameController::currentLevelIndex;
+    eng::PrefsStore& prefs = engine().prefs();
+    prefs.setInt(progress::LAST_CP, GameController::currentLevelIndex);
+    prefs.save();
+}
+
+void DogHousePad::unlock() {
+    GameController* gc = GameController::instance;
+    const int i = GameController::currentLevelIndex;
+    if (!gc || i < 0 || i >= static_cast<int>(gc->checkpoints.size())) {
+        eng::Log::warn("dog-house pad: no game or no checkpoint for level " + std::to_string(i) + "; not unlocked");
+        return;
+    }
+    if (gc->checkpoints[i] == progress::CHECKPOINT_UNLOCKED) return;
+    gc->checkpoints[i] = progress::CHECKPOINT_UNLOCKED;
+    eng::PrefsStore& prefs = engine().prefs();
+    prefs.setInt(progress::checkpointKey(i), progress::CHECKPOINT_UNLOCKED);
+    prefs.save();
+    activate();
+    const auto unlocked = std::count(gc->checkpoints.begin(), gc->checkpoints.end(), progress::CHECKPOINT_UNLOCKED);
+    if (unlocked == CHECKPOINTS_FOR_ALL) {
+        eng::Log::info("REPORT ACHIEVEMENT: ALL CHECKPOINTS UNLOCKED");
+        Achievements::report(Achievements::UNLOCK_ALL_DOGHOUSES);
+    }
+}
+
+} // namespace tw
