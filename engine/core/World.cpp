@@ -140,10 +140,12 @@ void World::dispatchContact(Collider& a, Collider& b) {
             c->onContactBegin(mine, other);
         }
     };
+    ++dispatching_;
     Object& oa = static_cast<Component&>(a).object();
     Object& ob = static_cast<Component&>(b).object();
     deliver(oa, a, b);
-    deliver(ob, b, a);
+    if (!a.isDestroyed() && !b.isDestroyed()) deliver(ob, b, a);
+    --dispatching_;
 }
 
 void World::broadcastAppPause(bool paused) {
@@ -202,21 +204,31 @@ void World::freeObject(Object* root) {
         rootRemoved(root);
     }
     compactBehaviours_ = true;
-    // Free storage.
-    std::sort(sub.begin(), sub.end());
-    auto it = std::remove_if(objects_.begin(), objects_.end(), [&](const std::unique_ptr<Object>& p) {
-        return std::binary_search(sub.begin(), sub.end(), p.get());
-    });
-    // Components must leave the behaviour list before their memory goes.
+    // Components must leave the behaviour lists before their memory goes.
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](Component* c) { return c->destroyed_; }),
                       behaviours_.end());
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](Component* c) { return c->destroyed_; }),
                    pending_.end());
-    objects_.erase(it, objects_.end());
+    // Free storage. Move the doomed ones out first: remove_if would free them while it shuffles.
+    std::sort(sub.begin(), sub.end());
+    std::vector<std::unique_ptr<Object>> doomed;
+    doomed.reserve(sub.size());
+    std::vector<std::unique_ptr<Object>> kept;
+    kept.reserve(objects_.size() - std::min(objects_.size(), sub.size()));
+    for (auto& p : objects_) {
+        if (std::binary_search(sub.begin(), sub.end(), p.get()))
+            doomed.push_back(std::move(p));
+        else
+            kept.push_back(std::move(p));
+    }
+    objects_.swap(kept);
+    doomed.clear();
 }
 
 void World::flushDestroyed() {
+    // Never free objects while a contact notice is being handed out; the end of the frame flushes.
+    if (dispatching_ > 0) return;
     while (!destroyQueue_.empty()) {
         std::vector<Object*> q;
         q.swap(destroyQueue_);

@@ -78,6 +78,7 @@ private:
     std::vector<Component*> pending_;
     std::vector<Object*> destroyQueue_;
     int batchDepth_ = 0;
+    int dispatching_ = 0;
     std::uint64_t nextOrder_ = 1;
     std::uint64_t nextSerial_ = 1;
     bool compactBehaviours_ = false;
