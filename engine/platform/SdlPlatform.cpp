@@ -346,7 +346,12 @@ void drawList(SDL_Renderer* r, const DrawList& list, const std::function<void*(A
         SDL_Color c = toSdl(it.color);
         int base = static_cast<int>(verts.size());
         for (int k = 0; k < 4; ++k) verts.push_back({{it.corners[k].x, it.corners[k].y}, c, uv[k]});
-        for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+        // Mirrored sprites arrive with the opposite winding; some of SDL's rasterisers drop those.
+        Vec2 e1 = it.corners[1] - it.corners[0], e2 = it.corners[2] - it.corners[0];
+        bool flipped = e1.x * e2.y - e1.y * e2.x < 0;
+        static constexpr int kForward[6] = {0, 1, 2, 0, 2, 3};
+        static constexpr int kBackward[6] = {0, 2, 1, 0, 3, 2};
+        for (int k : flipped ? kBackward : kForward) idx.push_back(base + k);
     }
     flush();
 }

@@ -2,10 +2,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -52,16 +54,17 @@ TEST(WindowDraw, AKnownSceneLandsOnTheExpectedPixels) {
     cfg.mute = true;
     cfg.quietLog = true;
     cfg.width = 400;
-    cfg.height = 200;
+    cfg.height = 300;
     cfg.dataDirs = {dir};
     cfg.prefsDir = dir / "prefs";
     eng::Engine e(cfg);
     ASSERT_FALSE(e.platform().isHeadless()) << "needs a display (run under xvfb-run)";
     ASSERT_EQ(e.screenSize().x, 400);
+    ASSERT_EQ(e.screenSize().y, 300);
 
     eng::Object* cam = e.world().createObject("cam");
     auto& c = cam->addComponent<eng::Camera>();
-    c.size = 50; // 100 units high on 200 px: 2 px per unit
+    c.size = 50; // 100 units high on 300 px: 3 px per unit
     c.background = {0, 0, 1, 1};
 
     // A white square tinted green at the centre, a red square left of it partly under the green one,
@@ -91,13 +94,15 @@ TEST(WindowDraw, AKnownSceneLandsOnTheExpectedPixels) {
         return std::array<int, 3>{r, g, b};
     };
     using C = std::array<int, 3>;
-    EXPECT_EQ(rgb(200, 100), (C{0, 255, 0})) << "green square at the centre";
+    EXPECT_EQ(rgb(200, 150), (C{0, 255, 0})) << "green square at the centre";
     EXPECT_EQ(rgb(5, 5), (C{0, 0, 255})) << "background";
-    // The red square's top-left pivot sits at world (-25, 10) = pixel (150, 80); it spans 40 px.
-    EXPECT_EQ(rgb(155, 85), (C{255, 0, 0}));
-    EXPECT_EQ(rgb(185, 95), (C{0, 255, 0})) << "the nearer green square covers the red one";
-    // Mirrored about its pivot: world x 40..60 = pixels 280..320.
-    EXPECT_EQ(rgb(300, 90), (C{255, 0, 0}));
-    EXPECT_EQ(rgb(330, 90), (C{0, 0, 255}));
+    // The red square's top-left pivot sits at world (-25, 10) = pixel (125, 120); it spans 60 px.
+    EXPECT_EQ(rgb(130, 125), (C{255, 0, 0}));
+    EXPECT_EQ(rgb(120, 125), (C{0, 0, 255}));
+    EXPECT_EQ(rgb(180, 130), (C{0, 255, 0})) << "the nearer green square covers the red one";
+    // Mirrored about its pivot: world x 40..60 = pixels 320..380.
+    EXPECT_EQ(rgb(350, 130), (C{255, 0, 0}));
+    EXPECT_EQ(rgb(390, 130), (C{0, 0, 255}));
+    EXPECT_EQ(rgb(315, 130), (C{0, 0, 255}));
     SDL_FreeSurface(img);
 }
