@@ -103,9 +103,11 @@ void DesktopServices::awake() {
     analytics_ = std::make_unique<AnalyticsLog>(folder_ / "analytics.jsonl");
 
     for (auto& id : achievementFile_->load()) {
-        // A record that is sound but not an identifier of ours is left out, and the file kept aside.
+        // A sound record that is no identifier of ours grants nothing, but it is written back as it
+        // stands: the file may be newer than this build.
         if (!validIdentifier(id)) {
-            eng::Log::warn(achievementFile_->path().string() + ": \"" + id + "\" is not an achievement; ignored");
+            eng::Log::warn(achievementFile_->path().string() + ": \"" + id + "\" is not an achievement; kept");
+            foreignRecords_.push_back(id);
             continue;
         }
         if (granted_.insert(id).second) grantedOrder_.push_back(id);
@@ -220,7 +222,9 @@ void DesktopServices::reportAchievement(const ServicesArgs& a) {
     grantedOrder_.push_back(id);
     eng::Log::info("achievement granted: " + id);
     // On a failed save the grant stays in memory and goes out with the next one.
-    achievementFile_->save(grantedOrder_);
+    std::vector<std::string> records = grantedOrder_;
+    records.insert(records.end(), foreignRecords_.begin(), foreignRecords_.end());
+    achievementFile_->save(records);
 }
 
 void DesktopServices::showAchievements(const ServicesArgs&) { achievementsPending_ = true; }

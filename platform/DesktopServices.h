@@ -130,6 +130,7 @@ private:
     std::unique_ptr<AnalyticsLog> analytics_;
     std::set<std::string, std::less<>> granted_;
     std::vector<std::string> grantedOrder_;
+    std::vector<std::string> foreignRecords_;
     std::map<std::string, std::int64_t, std::less<>> bestScores_;
     bool signedIn_ = false;
     bool signedOutByPlayer_ = false;

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/ConfigFile.h"
+#include "tests/platform/PlatformTestSupport.h"
+
+using namespace platform_test;
+using tw::ConfigFile;
+
+TEST(ConfigFile, ReadsKeyValueLinesAndSkipsTheRestWithTheLineNamed) {
+    LogCapture log;
+    const ConfigFile cfg = ConfigFile::parse("# deployment\n"
+                                             "  achievement.A =  CgkI123  \r\n"
+                                             "\n"
+                                             "empty.value =\n"
+                                             "no equals sign\n"
+                                             "= no key\n"
+                                             "with.equals = a=b\n"
+                                             "achievement.A = later wins\n"
+                                             "ctl = bell\x07\n",
+                                             "services.cfg");
+    EXPECT_EQ(cfg.getString("achievement.A", ""), "later wins");
+    EXPECT_EQ(cfg.getString("with.equals", ""), "a=b");
+    ASSERT_NE(cfg.find("empty.value"), nullptr);
+    EXPECT_EQ(*cfg.find("empty.value"), "");
+    EXPECT_EQ(cfg.find("ctl"), nullptr);
+    EXPECT_EQ(cfg.find("missing"), nullptr);
+    for (const char* where : {"services.cfg:5:", "services.cfg:6:", "services.cfg:9:"}) EXPECT_TRUE(log.contains(where)) << where;
+    EXPECT_EQ(log.count("services.cfg:"), 3u);
+}
+
+TEST(ConfigFile, TypedValuesFallBackToTheDefaultOnAnythingMalformed) {
+    struct Case {
+        const char* value;
+        bool asBool;
+        std::int64_t asInt; // with a range of 1..100 and a default of 50
+    };
+    const Case cases[] = {
+        {"1", true, 1},       {"0", false, 50},    {"yes", true, 50},  {"off", false, 50}, {"100", true, 100},
+        {"101", true, 50},    {"-3", true, 50},    {"12abc", true, 50}, {"", true, 50},    {"99999999999999999999", true, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ConfigFile cfg = ConfigFile::parse({}, "t");
+        cfg.set("k", c.value);
+        EXPECT_EQ(cfg.getBool("k", true), c.asBool);
+        EXPECT_EQ(cfg.getInt("k", 50, 1, 100), c.asInt);
+    }
+}
+
+TEST(ConfigFile, OverridesWinOverTheFileAndAMissingFileIsEmpty) {
+    ScratchDir dir;
+    LogCapture log;
+    EXPECT_EQ(ConfigFile::load(dir / "absent.cfg").find("a"), nullptr);
+    EXPECT_TRUE(log.text().empty());
+
+    writeFile(dir / "s.cfg", "a = file\nb = file\n");
+    ConfigFile cfg = ConfigFile::load(dir / "s.cfg");
+    cfg.apply({{"b", "command line"}, {"c", "new"}});
+    EXPECT_EQ(cfg.getString("a", ""), "file");
+    EXPECT_EQ(cfg.getString("b", ""), "command line");
+    EXPECT_EQ(cfg.getString("c", ""), "new");
+
+    writeFile(dir / "big.cfg", "a = 1\n" + std::string(ConfigFile::MAX_FILE_SIZE, '#'));
+    EXPECT_EQ(ConfigFile::load(dir / "big.cfg").find("a"), nullptr);
+    EXPECT_TRUE(log.contains("too large"));
+}
