@@ -228,12 +228,21 @@ TEST_F(DesktopServicesTest, AVideoSetToBeSkippedEndsNotWatched) {
     EXPECT_EQ(videoListener->received[0].method, "VideoNotWatched");
 }
 
-TEST_F(DesktopServicesTest, AVideoCutShortByShutdownCallsNobodyBack) {
+TEST_F(DesktopServicesTest, AVideoCutShortEndsNotWatchedExceptAtShutdown) {
     start();
     call("showRewardedVideo");
     frames(3);
-    engine.reset(); // must not touch the component or the listener on the way out
-    SUCCEED();
+    services->object().children().at(0)->destroy();
+    frames(2);
+    ASSERT_EQ(videoListener->received.size(), 1u);
+    EXPECT_EQ(videoListener->received[0].method, "VideoNotWatched");
+    EXPECT_TRUE(ask("isRewardedVideoAvailable"));
+
+    call("showRewardedVideo");
+    frames(3);
+    LogCapture log;
+    engine.reset(); // the component goes first and wants no answer on the way out
+    EXPECT_FALSE(log.contains("rewarded video"));
 }
 
 // Exit confirmation.
