@@ -41,24 +41,55 @@ std::string frameName(const std::string& prefix, int index, int digits) {
 }
 
 namespace {
-// Shelf packing of sizes sorted tallest first; returns the page height or -1 if it does not fit.
-int shelfPack(const std::vector<std::pair<int, int>>& sizes, const std::vector<size_t>& order, int pageW, int pad,
-              int maxSide, std::vector<PackedRect>& out) {
-    int x = 0, y = 0, shelfH = 0;
+// Skyline bottom-left packing of sizes sorted tallest first; returns the page height or -1 if it
+// does not fit.
+int skylinePack(const std::vector<std::pair<int, int>>& sizes, const std::vector<size_t>& order, int pageW, int pad,
+                int maxSide, std::vector<PackedRect>& out) {
+    struct Seg {
+        int x, y, w;
+    };
+    std::vector<Seg> sky{{0, 0, pageW}};
+    int height = 0;
     for (size_t idx : order) {
         int w = sizes[idx].first + 2 * pad, h = sizes[idx].second + 2 * pad;
         if (w > pageW) return -1;
-        if (x + w > pageW) {
-            y += shelfH;
-            x = 0;
-            shelfH = 0;
+        int bestY = -1, bestX = 0;
+        size_t bestI = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            if (sky[i].x + w > pageW) break;
+            int y = 0, covered = 0;
+            for (size_t j = i; j < sky.size() && covered < w; ++j) {
+                y = std::max(y, sky[j].y);
+                covered += sky[j].w;
+            }
+            if (bestY < 0 || y < bestY) {
+                bestY = y;
+                bestX = sky[i].x;
+                bestI = i;
+            }
         }
-        out[idx] = PackedRect{x + pad, y + pad, sizes[idx].first, sizes[idx].second};
-        x += w;
-        shelfH = std::max(shelfH, h);
-        if (y + shelfH > maxSide) return -1;
+        if (bestY < 0 || bestY + h > maxSide) return -1;
+        out[idx] = PackedRect{bestX + pad, bestY + pad, sizes[idx].first, sizes[idx].second};
+        height = std::max(height, bestY + h);
+        // Replace the covered skyline by the new top edge.
+        Seg top{bestX, bestY + h, w};
+        int end = bestX + w;
+        std::vector<Seg> next(sky.begin(), sky.begin() + static_cast<long>(bestI));
+        next.push_back(top);
+        for (size_t j = bestI; j < sky.size(); ++j) {
+            int sx = sky[j].x, ex = sky[j].x + sky[j].w;
+            if (ex <= end) continue;
+            if (sx < end) next.push_back({end, sky[j].y, ex - end});
+            else next.push_back(sky[j]);
+        }
+        // merge neighbours of equal height
+        sky.clear();
+        for (const auto& sgm : next) {
+            if (!sky.empty() && sky.back().y == sgm.y) sky.back().w += sgm.w;
+            else sky.push_back(sgm);
+        }
     }
-    return y + shelfH;
+    return height;
 }
 } // namespace
 
@@ -73,7 +104,7 @@ AtlasLayout packRects(const std::vector<std::pair<int, int>>& sizes, int padding
     long long bestArea = -1;
     std::vector<PackedRect> rects(sizes.size());
     for (int w = 64; w <= maxSide; w += 64) {
-        int h = shelfPack(sizes, order, w, padding, maxSide, rects);
+        int h = skylinePack(sizes, order, w, padding, maxSide, rects);
         if (h < 0) continue;
         h = (h + 3) / 4 * 4;
         long long area = static_cast<long long>(w) * h;
