@@ -12,6 +12,8 @@
 #include "game/core/Progress.h"
 #include "game/level/Level.h"
 #include "game/services/Achievements.h"
+#include "game/ui/Checkpoint.h"
+#include "game/ui/UIController.h"
 
 namespace tw {
 
@@ -55,6 +57,17 @@ void DogHousePad::activate() {
     eng::PrefsStore& prefs = engine().prefs();
     prefs.setInt(progress::LAST_CP, GameController::currentLevelIndex);
     prefs.save();
+}
+
+void DogHousePad::dogLanded() {
+    GameController* gc = GameController::instance;
+    const int i = GameController::currentLevelIndex;
+    if (!gc || i < 0 || i >= static_cast<int>(gc->checkpoints.size())) return;
+    if (gc->checkpoints[i] == progress::CHECKPOINT_LOCKED) {
+        if (gc->ui && gc->ui->checkpoint) gc->ui->checkpoint->open();
+    } else if (gc->checkpoints[i] == progress::CHECKPOINT_UNLOCKED) {
+        activate();
+    }
 }
 
 void DogHousePad::unlock() {

@@ -31,6 +31,9 @@ public:
     void unlock();
     // Makes this the active checkpoint, with its animation and sound; no-op while active or animating.
     void activate();
+    // The dog landed on (or came back to standing at) the dog house: a locked checkpoint opens the
+    // checkpoint dialog, an unlocked one becomes the active checkpoint.
+    void dogLanded();
     // The flag and the dog-house look, without animation.
     void setActivated(bool a) override;
 
