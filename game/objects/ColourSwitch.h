@@ -9,18 +9,30 @@ struct Sprite;
 
 namespace tw {
 
-// A red or blue switch: touching one and then landing flips every switch and colour tile of the
-// current level.
+// A red or blue switch. Touching one and then landing turns every switch and every colour tile of
+// the current level over to the other colour.
 class ColourSwitch : public LevelObject {
 public:
-    std::vector<const eng::Sprite*> redSprites, blueSprites; // frame 3 is the resting look
+    static constexpr int RESTING_FRAME = 3;
+    // The switch shows its new colour when the timer was this.
+    static constexpr int SWITCH_STEPS = 6;
+
+    std::vector<const eng::Sprite*> redSprites;  // 4 frames, 3 the resting look
+    std::vector<const eng::Sprite*> blueSprites; // 4 frames, 3 the resting look
     bool isRed = true;
     int switchTimer = 0;
 
-    // Starts this switch's change of colour, with its sound; no-op while one is running.
     void switchColour();
     // Every switch of the current level, then every colour tile.
     static void switchAll();
+
+    // Construction: "red_switch" is red, "blue_switch" blue.
+    void assignTile(const TileSetup& tile) override;
+    void awake() override;
+    void fixedUpdate() override;
+
+private:
+    void showFrame(bool red, int frame);
 };
 
 } // namespace tw
