@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -161,22 +162,59 @@ std::string fmt(double v) {
 }
 } // namespace
 
+namespace {
+bool samePicture(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), static_cast<size_t>(a.width()) * 4) != 0) return false;
+    return true;
+}
+uint64_t pictureHash(const Image& im) {
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(im.width()) << 32) ^ im.height();
+    for (int y = 0; y < im.height(); ++y) {
+        const auto* p = reinterpret_cast<const unsigned char*>(im.row(y));
+        for (int x = 0; x < im.width() * 4; ++x) h = (h ^ p[x]) * 1099511628211ull;
+    }
+    return h;
+}
+} // namespace
+
 AtlasPage buildAtlas(const std::string& name, SpriteList& sprites) {
     for (auto& s : sprites)
         if (s.trim) trimSprite(s);
+    // Held frames of a sequence repeat the same picture: identical pictures share one rectangle.
+    std::vector<size_t> owner(sprites.size());
+    std::vector<size_t> unique;
+    std::map<uint64_t, std::vector<size_t>> byHash;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        cairo_surface_flush(sprites[i].image.surface());
+        uint64_t h = pictureHash(sprites[i].image);
+        owner[i] = i;
+        for (size_t j : byHash[h])
+            if (samePicture(sprites[j].image, sprites[i].image)) {
+                owner[i] = j;
+                break;
+            }
+        if (owner[i] == i) {
+            byHash[h].push_back(i);
+            unique.push_back(i);
+        }
+    }
     std::vector<std::pair<int, int>> sizes;
-    sizes.reserve(sprites.size());
-    for (const auto& s : sprites) sizes.emplace_back(s.image.width(), s.image.height());
+    sizes.reserve(unique.size());
+    for (size_t i : unique) sizes.emplace_back(sprites[i].image.width(), sprites[i].image.height());
     AtlasLayout layout = packRects(sizes);
+    std::vector<PackedRect> rectOf(sprites.size());
+    for (size_t k = 0; k < unique.size(); ++k) rectOf[unique[k]] = layout.rects[k];
+    for (size_t i = 0; i < sprites.size(); ++i) rectOf[i] = rectOf[owner[i]];
 
     AtlasPage page;
     page.info = AtlasInfo{name, layout.width, layout.height, sprites.size()};
     page.image = Image(layout.width, layout.height);
     const int pad = kAtlasPadding;
-    for (size_t i = 0; i < sprites.size(); ++i) {
+    for (size_t i : unique) {
         const Image& src = sprites[i].image;
-        const PackedRect& r = layout.rects[i];
-        cairo_surface_flush(src.surface());
+        const PackedRect& r = rectOf[i];
         // Copy the picture, then repeat its edge pixels into the border so filtering never
         // pulls in a neighbour.
         for (int y = -pad; y < r.h + pad; ++y) {
@@ -192,7 +230,7 @@ AtlasPage buildAtlas(const std::string& name, SpriteList& sprites) {
     idx += "image " + name + ".png " + std::to_string(layout.width) + " " + std::to_string(layout.height) + "\n";
     for (size_t i = 0; i < sprites.size(); ++i) {
         const Sprite& s = sprites[i];
-        const PackedRect& r = layout.rects[i];
+        const PackedRect& r = rectOf[i];
         idx += "sprite " + s.name + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
                std::to_string(r.w) + " " + std::to_string(r.h) + " " + fmt(s.pivotX) + " " + fmt(s.pivotY) + " " +
                fmt(s.worldW) + " " + fmt(s.worldH) + "\n";

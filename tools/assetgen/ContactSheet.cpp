@@ -73,6 +73,12 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         }
     }
 
+    auto backdropFor = [&](const FamilyView& f) -> const Sprite* {
+        auto slash = f.key.find('/');
+        if (slash == std::string::npos || f.key.find("backdrop") != std::string::npos) return nullptr;
+        auto it = byName.find(f.key.substr(0, slash) + "/backdrop");
+        return it == byName.end() ? nullptr : it->second;
+    };
     // Layout pass: each family is a box holding a label and a row of frames.
     struct Section {
         std::string title;
@@ -91,6 +97,11 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
             for (const auto* s : f.frames) {
                 maxW = std::max(maxW, s->worldW);
                 maxH = std::max(maxH, s->worldH);
+            }
+            const Sprite* bd = backdropFor(f);
+            if (bd) {
+                maxW = bd->worldW;
+                maxH = bd->worldH;
             }
             double scale = std::min(kCellH / maxH, 160.0 / maxW);
             double cw = std::max(maxW * scale, 30.0) + 10;
@@ -142,6 +153,11 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
                 maxW = std::max(maxW, s->worldW);
                 maxH = std::max(maxH, s->worldH);
             }
+            const Sprite* bd = backdropFor(f);
+            if (bd) {
+                maxW = bd->worldW;
+                maxH = bd->worldH;
+            }
             double scale = std::min(kCellH / maxH, 160.0 / maxW);
             double cw = std::max(maxW * scale, 30.0) + 10;
             int perRow = std::max(1, static_cast<int>((b.w - 16) / cw));
@@ -153,7 +169,19 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
                 double px = cx + (cw - 10) / 2 - (0.5 - s.pivotX) * s.worldW * scale;
                 double py = cy + kCellH / 2 - (0.5 - s.pivotY) * s.worldH * scale;
                 if (maxW * scale + 10 <= cw) px = cx + s.pivotX * s.worldW * scale + ((cw - 10) - s.worldW * scale) / 2;
-                blit(cr, s, px, py, scale);
+                if (bd) { // sequence frames are shown over their scene's backdrop, sharing its centre
+                    px = cx + (cw - 10) / 2;
+                    py = cy + kCellH / 2;
+                    cairo_save(cr);
+                    cairo_rectangle(cr, px - bd->worldW * scale / 2, py - bd->worldH * scale / 2, bd->worldW * scale,
+                                    bd->worldH * scale);
+                    cairo_clip(cr);
+                    blit(cr, *bd, px, py, scale);
+                    blit(cr, s, px, py, scale);
+                    cairo_restore(cr);
+                } else {
+                    blit(cr, s, px, py, scale);
+                }
                 std::string tail = s.name.substr(f.key.size());
                 label(cr, tail, cx, cy + kCellH + 14, 11, hex(0x5a4a40));
             }

@@ -414,3 +414,46 @@ void drawStandingDog(cairo_t* cr, double px, double py, const StandingPose& p) {
 }
 
 } // namespace tw::assetgen
+
+namespace tw::assetgen {
+void drawSideDog(cairo_t* cr, double hx, double hy, double len, double phase, double s, const HeadPose& head,
+                 double tailDeg) {
+    const double bodyY = hy + 6 * s;
+    const double tailX = hx - len;
+    auto leg = [&](double x, double ph) {
+        double sw = std::sin(2 * kPi * ph) * 3.2 * s;
+        double lift = std::max(0.0, std::cos(2 * kPi * ph)) * 1.6 * s;
+        cairo_move_to(cr, x, bodyY + 2 * s);
+        cairo_line_to(cr, x + sw, bodyY + 9 * s - lift);
+        strokeWith(cr, pal::ink, 4.6 * s);
+        cairo_move_to(cr, x, bodyY + 2 * s);
+        cairo_line_to(cr, x + sw, bodyY + 9 * s - lift);
+        strokeWith(cr, pal::coatDark, 2.4 * s);
+        pathEllipse(cr, x + sw + 0.8 * s, bodyY + 9 * s - lift, 2.3 * s, 1.3 * s);
+        fillKeep(cr, pal::coatLight);
+        strokeWith(cr, pal::ink, 0.8 * s);
+    };
+    // far legs first, a little darker through the body's shadow
+    leg(tailX + 4 * s, phase + 0.5);
+    leg(hx - 6 * s, phase);
+    // tail
+    double a = deg(tailDeg);
+    cairo_move_to(cr, tailX, bodyY - 1 * s);
+    cairo_curve_to(cr, tailX - 4 * s, bodyY - 3 * s, tailX - std::cos(a) * 9 * s, bodyY - std::sin(a) * 9 * s - 2 * s,
+                   tailX - std::cos(a) * 10 * s, bodyY - std::sin(a) * 10 * s - 3 * s);
+    strokeWith(cr, pal::ink, 4.2 * s);
+    cairo_move_to(cr, tailX, bodyY - 1 * s);
+    cairo_curve_to(cr, tailX - 4 * s, bodyY - 3 * s, tailX - std::cos(a) * 9 * s, bodyY - std::sin(a) * 9 * s - 2 * s,
+                   tailX - std::cos(a) * 10 * s, bodyY - std::sin(a) * 10 * s - 3 * s);
+    strokeWith(cr, pal::coat, 2.2 * s);
+    drawBodyPath(cr, {{tailX, bodyY}, {hx - 2 * s, bodyY}}, s);
+    // belly
+    cairo_move_to(cr, tailX + 3 * s, bodyY + 3.6 * s);
+    cairo_line_to(cr, hx - 5 * s, bodyY + 3.6 * s);
+    strokeWith(cr, withAlpha(pal::cream, 0.9), 2.2 * s);
+    leg(tailX + 7 * s, phase);
+    leg(hx - 3 * s, phase + 0.5);
+    HeadPose hp = head;
+    drawDogHead(cr, hx, hy, 9.5 * s, hp);
+}
+} // namespace tw::assetgen

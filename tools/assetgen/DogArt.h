@@ -65,3 +65,10 @@ constexpr double kBodyOutlineW = 14.0;
 constexpr double kBodyTopW = 11.0;
 
 } // namespace tw::assetgen
+
+namespace tw::assetgen {
+// The dog seen from the side, walking to the right: head at (hx, hy), body `len` long behind it.
+// phase: walk cycle 0..1; s scales the whole dog.
+void drawSideDog(cairo_t* cr, double hx, double hy, double len, double phase, double s, const HeadPose& head,
+                 double tailDeg = 40);
+} // namespace tw::assetgen
