@@ -1,5 +1,7 @@
 #include "platform/AnalyticsLog.h"
 
+#include "engine/core/Log.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-
-#include "engine/core/Log.h"
 
 namespace tw {
 
@@ -23,10 +23,14 @@ std::size_t utf8Length(std::string_view s) {
     std::size_t n;
     std::uint32_t cp;
     if (c < 0x80) return 1;
-    if (c >= 0xc2 && c <= 0xdf) n = 2, cp = c & 0x1f;
-    else if (c >= 0xe0 && c <= 0xef) n = 3, cp = c & 0x0f;
-    else if (c >= 0xf0 && c <= 0xf4) n = 4, cp = c & 0x07;
-    else return 0;
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2, cp = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef)
+        n = 3, cp = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4)
+        n = 4, cp = c & 0x07;
+    else
+        return 0;
     if (s.size() < n) return 0;
     for (std::size_t i = 1; i < n; ++i) {
         if ((b(i) & 0xc0) != 0x80) return 0;
@@ -91,8 +95,8 @@ std::string AnalyticsLog::quote(std::string_view text) {
 
 bool AnalyticsLog::append(const std::vector<Field>& fields) {
     using namespace std::chrono;
-    std::string line = "{\"time\":" +
-                       std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    std::string line =
+        "{\"time\":" + std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
     for (const auto& [key, value] : fields) {
         line += ',';
         line += quote(key);
@@ -105,7 +109,8 @@ bool AnalyticsLog::append(const std::vector<Field>& fields) {
     line += "}\n";
 
     auto fail = [&](const std::string& what) {
-        if (!failureLogged_) eng::Log::warn("analytics: " + file_.string() + ": " + what + "; events are not kept");
+        if (!failureLogged_)
+            eng::Log::warn("analytics: " + file_.string() + ": " + what + "; events are not kept");
         failureLogged_ = true;
         return false;
     };

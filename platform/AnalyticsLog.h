@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ServicesComponent.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -6,8 +8,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/ServicesComponent.h"
 
 namespace tw {
 

@@ -1,19 +1,21 @@
 #include "platform/ConfigFile.h"
 
+#include "engine/core/Log.h"
+
 #include <charconv>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include "engine/core/Log.h"
 
 namespace tw {
 
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -38,9 +40,11 @@ ConfigFile ConfigFile::parse(std::string_view text, std::string origin) {
         if (line.empty() || line.front() == '#') continue;
         std::size_t eq = line.find('=');
         std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
-        std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+        std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
         if (key.empty() || hasControlBytes(key) || hasControlBytes(value)) {
-            eng::Log::warn(cfg.origin_ + ":" + std::to_string(lineNo) + ": not a \"key = value\" line; skipped");
+            eng::Log::warn(cfg.origin_ + ":" + std::to_string(lineNo) +
+                           ": not a \"key = value\" line; skipped");
             continue;
         }
         cfg.values_[std::string(key)] = std::string(value);
@@ -65,10 +69,13 @@ ConfigFile ConfigFile::load(const std::filesystem::path& file) {
     return parse(text, file.string());
 }
 
-void ConfigFile::set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+void ConfigFile::set(std::string key, std::string value) {
+    values_[std::move(key)] = std::move(value);
+}
 
 void ConfigFile::apply(const std::vector<std::pair<std::string, std::string>>& overrides) {
-    for (const auto& [k, v] : overrides) set(k, v);
+    for (const auto& [k, v] : overrides)
+        set(k, v);
 }
 
 const std::string* ConfigFile::find(std::string_view key) const {
@@ -97,7 +104,8 @@ std::int64_t ConfigFile::getInt(std::string_view key, std::int64_t fallback, std
     std::int64_t out = 0;
     auto [end, err] = std::from_chars(v->data(), v->data() + v->size(), out);
     if (err != std::errc{} || end != v->data() + v->size() || out < min || out > max) {
-        warnValue(key, *v, ("a whole number from " + std::to_string(min) + " to " + std::to_string(max)).c_str());
+        warnValue(key, *v,
+                  ("a whole number from " + std::to_string(min) + " to " + std::to_string(max)).c_str());
         return fallback;
     }
     return out;

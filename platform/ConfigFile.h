@@ -28,7 +28,8 @@ public:
     std::string getString(std::string_view key, const std::string& fallback) const;
     // 1/0, true/false, yes/no, on/off.
     bool getBool(std::string_view key, bool fallback) const;
-    std::int64_t getInt(std::string_view key, std::int64_t fallback, std::int64_t min, std::int64_t max) const;
+    std::int64_t getInt(std::string_view key, std::int64_t fallback, std::int64_t min,
+                        std::int64_t max) const;
     const std::string& origin() const { return origin_; }
 
 private:

@@ -1,7 +1,5 @@
 #include "platform/DesktopServices.h"
 
-#include <limits>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -13,6 +11,8 @@
 #include "platform/NativeDialog.h"
 #include "platform/RewardedVideoStandIn.h"
 #include "platform/ServicesRegistry.h"
+
+#include <limits>
 
 namespace tw {
 
@@ -30,8 +30,12 @@ bool matches(const ServicesArgs& args, std::string_view shape) {
     return true;
 }
 
-const std::string& text(const ServicesArgs& a, std::size_t i) { return std::get<std::string>(a[i]); }
-std::int64_t integer(const ServicesArgs& a, std::size_t i) { return std::get<std::int64_t>(a[i]); }
+const std::string& text(const ServicesArgs& a, std::size_t i) {
+    return std::get<std::string>(a[i]);
+}
+std::int64_t integer(const ServicesArgs& a, std::size_t i) {
+    return std::get<std::int64_t>(a[i]);
+}
 
 } // namespace
 
@@ -76,7 +80,8 @@ void DesktopServicesSettings::read(const ConfigFile& cfg) {
     headlessExitConfirms = cfg.getBool("desktop.headlessExitConfirms", headlessExitConfirms);
 }
 
-DesktopServices::DesktopServices(DesktopServicesSettings settings) : settings_(std::move(settings)) {}
+DesktopServices::DesktopServices(DesktopServicesSettings settings)
+    : settings_(std::move(settings)) {}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -106,7 +111,8 @@ void DesktopServices::awake() {
         // A sound record that is no identifier of ours grants nothing, but it is written back as it
         // stands: the file may be newer than this build.
         if (!validIdentifier(id)) {
-            eng::Log::warn(achievementFile_->path().string() + ": \"" + id + "\" is not an achievement; kept");
+            eng::Log::warn(achievementFile_->path().string() + ": \"" + id +
+                           "\" is not an achievement; kept");
             foreignRecords_.push_back(id);
             continue;
         }
@@ -133,9 +139,11 @@ void DesktopServices::update() {
     if (achievementsPending_) {
         achievementsPending_ = false;
         std::string list;
-        for (const auto& id : grantedOrder_) list += "\n" + id;
-        std::string text = grantedOrder_.empty() ? "No achievements yet."
-                                                 : std::to_string(grantedOrder_.size()) + " achievements granted:" + list;
+        for (const auto& id : grantedOrder_)
+            list += "\n" + id;
+        std::string text = grantedOrder_.empty()
+                               ? "No achievements yet."
+                               : std::to_string(grantedOrder_.size()) + " achievements granted:" + list;
         eng::Log::info("achievements: " + std::to_string(grantedOrder_.size()) + " granted");
         if (!engine().platform().isHeadless()) NativeDialog::inform("Tumblewag achievements", text);
     }
@@ -145,8 +153,8 @@ void DesktopServices::warnOnce(const std::string& what) {
     if (warned_.insert(what).second) eng::Log::warn("services: " + what);
 }
 
-bool DesktopServices::accepts(const std::string& className, const std::string& method, const ServicesArgs& args,
-                              const Method*& out) {
+bool DesktopServices::accepts(const std::string& className, const std::string& method,
+                              const ServicesArgs& args, const Method*& out) {
     if (className != settings_.className) {
         warnOnce("no component class " + className + " (call " + method + " refused)");
         return false;
@@ -163,7 +171,8 @@ bool DesktopServices::accepts(const std::string& className, const std::string& m
     return true;
 }
 
-void DesktopServices::call(const std::string& className, const std::string& method, const ServicesArgs& args) {
+void DesktopServices::call(const std::string& className, const std::string& method,
+                           const ServicesArgs& args) {
     const Method* m = nullptr;
     if (!accepts(className, method, args, m)) return;
     if (m->run)
@@ -172,7 +181,8 @@ void DesktopServices::call(const std::string& className, const std::string& meth
         (this->*m->query)(args);
 }
 
-bool DesktopServices::callBool(const std::string& className, const std::string& method, const ServicesArgs& args) {
+bool DesktopServices::callBool(const std::string& className, const std::string& method,
+                               const ServicesArgs& args) {
     const Method* m = nullptr;
     if (!accepts(className, method, args, m)) return false;
     if (!m->query) {
@@ -182,7 +192,8 @@ bool DesktopServices::callBool(const std::string& className, const std::string& 
     return (this->*m->query)(args);
 }
 
-void DesktopServices::post(const std::string& listener, const std::string& method, const std::string& argument) {
+void DesktopServices::post(const std::string& listener, const std::string& method,
+                           const std::string& argument) {
     inbox_.post(listener, method, argument, engine().frameCount());
 }
 
@@ -193,8 +204,10 @@ void DesktopServices::startGoogleAnalytics(const ServicesArgs& a) {
 }
 
 void DesktopServices::trackEvent(const ServicesArgs& a) {
-    analytics_->append(
-        {{"type", std::string("event")}, {"category", text(a, 0)}, {"action", text(a, 1)}, {"label", text(a, 2)}});
+    analytics_->append({{"type", std::string("event")},
+                        {"category", text(a, 0)},
+                        {"action", text(a, 1)},
+                        {"label", text(a, 2)}});
 }
 
 void DesktopServices::trackEventWithValue(const ServicesArgs& a) {
@@ -227,7 +240,9 @@ void DesktopServices::reportAchievement(const ServicesArgs& a) {
     achievementFile_->save(records);
 }
 
-void DesktopServices::showAchievements(const ServicesArgs&) { achievementsPending_ = true; }
+void DesktopServices::showAchievements(const ServicesArgs&) {
+    achievementsPending_ = true;
+}
 
 void DesktopServices::submitScore(const ServicesArgs& a) {
     const std::string& id = text(a, 0);
@@ -245,8 +260,9 @@ void DesktopServices::submitScore(const ServicesArgs& a) {
 
 void DesktopServices::showLeaderboard(const ServicesArgs& a) {
     auto it = bestScores_.find(text(a, 0));
-    eng::Log::info(it == bestScores_.end() ? "leaderboard: no score submitted this run"
-                                           : "leaderboard " + it->first + ": best " + std::to_string(it->second));
+    eng::Log::info(it == bestScores_.end()
+                       ? "leaderboard: no score submitted this run"
+                       : "leaderboard " + it->first + ": best " + std::to_string(it->second));
 }
 
 // Sign-in.
@@ -281,7 +297,9 @@ void DesktopServices::googlePlayServicesSignOut(const ServicesArgs&) {
     }
 }
 
-bool DesktopServices::isPlayerSignedIn(const ServicesArgs&) { return signedIn_; }
+bool DesktopServices::isPlayerSignedIn(const ServicesArgs&) {
+    return signedIn_;
+}
 
 // Share, exit, installed apps.
 
@@ -290,7 +308,9 @@ void DesktopServices::openSharePanel(const ServicesArgs& a) {
     eng::Log::info("share: the text is on the clipboard");
 }
 
-void DesktopServices::showExitConfirm(const ServicesArgs&) { exitPending_ = true; }
+void DesktopServices::showExitConfirm(const ServicesArgs&) {
+    exitPending_ = true;
+}
 
 void DesktopServices::askExit() {
     bool quit;
@@ -313,7 +333,9 @@ bool DesktopServices::getIsPackagedInstalled(const ServicesArgs&) {
 
 // Rewarded video.
 
-bool DesktopServices::isRewardedVideoAvailable(const ServicesArgs&) { return settings_.videoAvailable && !video_; }
+bool DesktopServices::isRewardedVideoAvailable(const ServicesArgs&) {
+    return settings_.videoAvailable && !video_;
+}
 
 void DesktopServices::showRewardedVideo(const ServicesArgs&) {
     if (video_) {

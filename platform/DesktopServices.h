@@ -1,4 +1,10 @@
 #pragma once
+#include "engine/core/Component.h"
+#include "platform/AnalyticsLog.h"
+#include "platform/RecordFile.h"
+#include "platform/ServicesComponent.h"
+#include "platform/ServicesInbox.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,12 +13,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "engine/core/Component.h"
-#include "platform/AnalyticsLog.h"
-#include "platform/RecordFile.h"
-#include "platform/ServicesComponent.h"
-#include "platform/ServicesInbox.h"
 
 namespace eng {
 class World;

@@ -1,8 +1,8 @@
 #include "platform/NativeDialog.h"
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
+
+#include <SDL.h>
 
 namespace tw {
 

@@ -1,12 +1,12 @@
 #include "platform/RecordFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "engine/core/Log.h"
 #include "engine/prefs/FileOps.h"
 #include "engine/prefs/PrefsFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tw {
 
@@ -37,7 +37,9 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const std::stri
     return out;
 }
 
-std::string errorText(int err) { return std::strerror(err); }
+std::string errorText(int err) {
+    return std::strerror(err);
+}
 
 } // namespace
 

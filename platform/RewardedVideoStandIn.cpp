@@ -31,7 +31,8 @@ void RewardedVideoStandIn::coverView() {
     float sx = cam->visibleWidth() * 1.05f / s.worldW;
     float sy = cam->visibleHeight() * 1.05f / s.worldH;
     object().setLocalScale({sx, sy, 1});
-    object().setWorldPosition({c.x + (s.pivotX - 0.5f) * s.worldW * sx, c.y - (s.pivotY - 0.5f) * s.worldH * sy, 0});
+    object().setWorldPosition(
+        {c.x + (s.pivotX - 0.5f) * s.worldW * sx, c.y - (s.pivotY - 0.5f) * s.worldH * sy, 0});
 }
 
 void RewardedVideoStandIn::update() {
@@ -42,6 +43,8 @@ void RewardedVideoStandIn::update() {
     end(true);
 }
 
-void RewardedVideoStandIn::onDestroy() { end(false); }
+void RewardedVideoStandIn::onDestroy() {
+    end(false);
+}
 
 } // namespace tw

@@ -1,7 +1,7 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/Component.h"
+
+#include <functional>
 
 namespace eng {
 class SpriteRenderer;

@@ -1,10 +1,10 @@
 #include "platform/ServicesInbox.h"
 
-#include <vector>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/ServicesListener.h"
+
+#include <vector>
 
 namespace tw {
 
@@ -28,7 +28,8 @@ ServicesListener* search(const eng::Object& o, std::string_view name) {
 
 } // namespace
 
-void ServicesInbox::post(std::string listener, std::string method, std::string argument, std::uint64_t frame) {
+void ServicesInbox::post(std::string listener, std::string method, std::string argument,
+                         std::uint64_t frame) {
     queue_.push_back({std::move(listener), std::move(method), std::move(argument), frame});
 }
 
@@ -53,7 +54,8 @@ int ServicesInbox::deliver(eng::World& world, std::uint64_t frame) {
     for (const auto& m : due) {
         ServicesListener* l = findListener(world, m.listener);
         if (!l) {
-            eng::Log::warn("services: no listener '" + m.listener + "' for " + m.method + "; message dropped");
+            eng::Log::warn("services: no listener '" + m.listener + "' for " + m.method +
+                           "; message dropped");
             continue;
         }
         if (!l->receiveServicesMessage(m.method, m.argument)) {

@@ -7,7 +7,7 @@
 namespace eng {
 class World;
 class Object;
-}
+} // namespace eng
 
 namespace tw {
 

@@ -11,8 +11,7 @@ bool gDropLogged = false;
 void logDrop(const std::string& method) {
     if (gDropLogged) return;
     gDropLogged = true;
-    eng::Log::info("services: no platform services component; '" + method +
-                   "' and later calls are dropped");
+    eng::Log::info("services: no platform services component; '" + method + "' and later calls are dropped");
 }
 } // namespace
 
@@ -28,9 +27,12 @@ void ServicesRegistry::remove(ServicesComponent* component) {
     }
 }
 
-ServicesComponent* ServicesRegistry::installed() { return gComponent; }
+ServicesComponent* ServicesRegistry::installed() {
+    return gComponent;
+}
 
-void ServicesRegistry::call(const std::string& className, const std::string& method, const ServicesArgs& args) {
+void ServicesRegistry::call(const std::string& className, const std::string& method,
+                            const ServicesArgs& args) {
     if (!gComponent) {
         logDrop(method);
         return;

@@ -1,7 +1,7 @@
 #pragma once
-#include <string>
-
 #include "platform/ServicesComponent.h"
+
+#include <string>
 
 namespace tw {
 

@@ -1,7 +1,5 @@
 #include "game/objects/DogHousePad.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -15,12 +13,15 @@
 #include "game/ui/Checkpoint.h"
 #include "game/ui/UIController.h"
 
+#include <algorithm>
+
 namespace tw {
 
 Level* DogHousePad::ownLevel() {
     // The pad is built as a child of its level.
     if (!level)
-        for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+        for (eng::Object* o = object().parent(); o && !level; o = o->parent())
+            level = o->getComponent<Level>();
     return level;
 }
 
@@ -29,7 +30,8 @@ void DogHousePad::showDogHouseFrame(int frame) {
     if (!l || !l->dogHouse || doghouseSrites.empty()) return;
     auto* sr = l->dogHouse->getComponentInChildren<eng::SpriteRenderer>();
     if (!sr) return;
-    sr->sprite = doghouseSrites[static_cast<std::size_t>(std::clamp<int>(frame, 0, static_cast<int>(doghouseSrites.size()) - 1))];
+    sr->sprite = doghouseSrites[static_cast<std::size_t>(
+        std::clamp<int>(frame, 0, static_cast<int>(doghouseSrites.size()) - 1))];
 }
 
 void DogHousePad::setActivated(bool a) {
@@ -50,7 +52,8 @@ void DogHousePad::activate() {
     activateTimer = 1;
     GameController* gc = GameController::instance;
     if (gc)
-        if (Level* previous = GameController::getLevel(gc->lastCheckPointLevel); previous && previous->dogHousePad)
+        if (Level* previous = GameController::getLevel(gc->lastCheckPointLevel);
+            previous && previous->dogHousePad)
             if (auto* pad = previous->dogHousePad->getComponent<DogHousePad>()) pad->setActivated(false);
     if (SoundManager* sm = SoundManager::instance) sm->playSound(sm->checkPointAudioClip, 0.7f, false);
     if (gc) gc->lastCheckPointLevel = GameController::currentLevelIndex;
@@ -74,7 +77,8 @@ void DogHousePad::unlock() {
     GameController* gc = GameController::instance;
     const int i = GameController::currentLevelIndex;
     if (!gc || i < 0 || i >= static_cast<int>(gc->checkpoints.size())) {
-        eng::Log::warn("dog-house pad: no game or no checkpoint for level " + std::to_string(i) + "; not unlocked");
+        eng::Log::warn("dog-house pad: no game or no checkpoint for level " + std::to_string(i) +
+                       "; not unlocked");
         return;
     }
     if (gc->checkpoints[i] == progress::CHECKPOINT_UNLOCKED) return;
@@ -83,7 +87,8 @@ void DogHousePad::unlock() {
     prefs.setInt(progress::checkpointKey(i), progress::CHECKPOINT_UNLOCKED);
     prefs.save();
     activate();
-    const auto unlocked = std::count(gc->checkpoints.begin(), gc->checkpoints.end(), progress::CHECKPOINT_UNLOCKED);
+    const auto unlocked =
+        std::count(gc->checkpoints.begin(), gc->checkpoints.end(), progress::CHECKPOINT_UNLOCKED);
     if (unlocked == CHECKPOINTS_FOR_ALL) {
         eng::Log::info("REPORT ACHIEVEMENT: ALL CHECKPOINTS UNLOCKED");
         Achievements::report(Achievements::UNLOCK_ALL_DOGHOUSES);

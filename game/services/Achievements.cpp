@@ -1,18 +1,18 @@
 #include "game/services/Achievements.h"
 
-#include <cstdio>
-
 #include "engine/core/Log.h"
 #include "game/services/GameServices.h"
 #include "platform/ConfigFile.h"
 
+#include <cstdio>
+
 namespace tw {
 
 const std::array<const char*, Achievements::COUNT> Achievements::NAMES = {
-    "COMPLETE_THE_GAME",  "COLLECT_50_PERCENT_GEMS", "COLLECT_80_PERCENT_GEMS", "COLLECT_ALL_GEMS",
-    "SNIFF_YOUR_BUTT",    "GO_THROUGH_4_PIPES",      "MAKE_40_TURNS",           "UNLOCK_ALL_DOGHOUSES",
-    "REACH_DOGHOUSE_5",   "REACH_DOGHOUSE_10",       "REACH_DOGHOUSE_20",       "REACH_DOGHOUSE_30",
-    "REACH_DOGHOUSE_40",  "REACH_DOGHOUSE_50",       "SINGLE_LIFE_COMPLETION",
+    "COMPLETE_THE_GAME", "COLLECT_50_PERCENT_GEMS", "COLLECT_80_PERCENT_GEMS", "COLLECT_ALL_GEMS",
+    "SNIFF_YOUR_BUTT",   "GO_THROUGH_4_PIPES",      "MAKE_40_TURNS",           "UNLOCK_ALL_DOGHOUSES",
+    "REACH_DOGHOUSE_5",  "REACH_DOGHOUSE_10",       "REACH_DOGHOUSE_20",       "REACH_DOGHOUSE_30",
+    "REACH_DOGHOUSE_40", "REACH_DOGHOUSE_50",       "SINGLE_LIFE_COMPLETION",
 };
 
 std::array<std::string, Achievements::COUNT> Achievements::placeholderIdentifiers() {
@@ -25,20 +25,22 @@ std::array<std::string, Achievements::COUNT> Achievements::placeholderIdentifier
     return ids;
 }
 
-std::array<std::string, Achievements::COUNT> Achievements::achievements = Achievements::placeholderIdentifiers();
+std::array<std::string, Achievements::COUNT> Achievements::achievements =
+    Achievements::placeholderIdentifiers();
 
 bool Achievements::validIdentifier(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '_' || c == '-'))
             return false;
     return true;
 }
 
 void Achievements::report(ACHIEVEMENTS id) {
     if (id < 0 || id >= COUNT) {
-        eng::Log::warn("achievement " + std::to_string(static_cast<int>(id)) + " does not exist; not reported");
+        eng::Log::warn("achievement " + std::to_string(static_cast<int>(id)) +
+                       " does not exist; not reported");
         return;
     }
     GameServices::ReportAchievement(achievements[static_cast<std::size_t>(id)]);
@@ -50,8 +52,9 @@ void Achievements::configure(const ConfigFile& cfg) {
         const std::string* id = cfg.find(key);
         if (!id) continue;
         if (!validIdentifier(*id)) {
-            eng::Log::warn(cfg.origin() + ": " + key + " is not an identifier (1 to 64 of A-Z a-z 0-9 . _ -); " +
-                           "keeping " + achievements[static_cast<std::size_t>(i)]);
+            eng::Log::warn(cfg.origin() + ": " + key +
+                           " is not an identifier (1 to 64 of A-Z a-z 0-9 . _ -); " + "keeping " +
+                           achievements[static_cast<std::size_t>(i)]);
             continue;
         }
         achievements[static_cast<std::size_t>(i)] = *id;

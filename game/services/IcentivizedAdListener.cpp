@@ -19,7 +19,8 @@ IcentivizedAdListener& IcentivizedAdListener::create(eng::World& world) {
 void IcentivizedAdListener::VideoWatched() {
     eng::Log::info("Video watched");
     Level* level = GameController::instance ? GameController::getCurrentLevel() : nullptr;
-    DogHousePad* pad = level && level->dogHousePad ? level->dogHousePad->getComponent<DogHousePad>() : nullptr;
+    DogHousePad* pad =
+        level && level->dogHousePad ? level->dogHousePad->getComponent<DogHousePad>() : nullptr;
     if (pad)
         pad->unlock();
     else

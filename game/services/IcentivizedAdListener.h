@@ -1,8 +1,8 @@
 #pragma once
-#include <string>
-
 #include "engine/core/Component.h"
 #include "platform/ServicesListener.h"
+
+#include <string>
 
 namespace eng {
 class World;

@@ -1,10 +1,10 @@
 #pragma once
+#include "engine/core/Component.h"
+#include "platform/ServicesListener.h"
+
 #include <functional>
 #include <map>
 #include <string>
-
-#include "engine/core/Component.h"
-#include "platform/ServicesListener.h"
 
 namespace tw {
 

@@ -21,7 +21,8 @@ ConfigFile ServicesSetup::loadConfig(eng::Engine& engine,
     return cfg;
 }
 
-void ServicesSetup::install(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides) {
+void ServicesSetup::install(eng::Engine& engine,
+                            const std::vector<std::pair<std::string, std::string>>& overrides) {
     if (ServicesRegistry::installed()) return;
     const ConfigFile cfg = loadConfig(engine, overrides);
 
@@ -40,7 +41,8 @@ void ServicesSetup::install(eng::Engine& engine, const std::vector<std::pair<std
     ds.exitListener = ServicesRoute::TITLE_SCREEN;
     ds.read(cfg);
     DesktopServices::create(engine.world(), std::move(ds));
-    if (!engine.world().findRoot(IcentivizedAdListener::OBJECT_NAME)) IcentivizedAdListener::create(engine.world());
+    if (!engine.world().findRoot(IcentivizedAdListener::OBJECT_NAME))
+        IcentivizedAdListener::create(engine.world());
 }
 
 } // namespace tw

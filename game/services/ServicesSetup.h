@@ -31,9 +31,11 @@ class ServicesSetup {
 public:
     static constexpr const char* CONFIG_FILE = "services.cfg";
 
-    static ConfigFile loadConfig(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides);
+    static ConfigFile loadConfig(eng::Engine& engine,
+                                 const std::vector<std::pair<std::string, std::string>>& overrides);
     // Does nothing if a services component is installed already.
-    static void install(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides);
+    static void install(eng::Engine& engine,
+                        const std::vector<std::pair<std::string, std::string>>& overrides);
 };
 
 } // namespace tw

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/ConfigFile.h"
+
 #include "tests/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform_test;
 using tw::ConfigFile;
@@ -24,7 +25,8 @@ TEST(ConfigFile, ReadsKeyValueLinesAndSkipsTheRestWithTheLineNamed) {
     EXPECT_EQ(*cfg.find("empty.value"), "");
     EXPECT_EQ(cfg.find("ctl"), nullptr);
     EXPECT_EQ(cfg.find("missing"), nullptr);
-    for (const char* where : {"services.cfg:5:", "services.cfg:6:", "services.cfg:9:"}) EXPECT_TRUE(log.contains(where)) << where;
+    for (const char* where : {"services.cfg:5:", "services.cfg:6:", "services.cfg:9:"})
+        EXPECT_TRUE(log.contains(where)) << where;
     EXPECT_EQ(log.count("services.cfg:"), 3u);
 }
 
@@ -35,8 +37,11 @@ TEST(ConfigFile, TypedValuesFallBackToTheDefaultOnAnythingMalformed) {
         std::int64_t asInt; // with a range of 1..100 and a default of 50
     };
     const Case cases[] = {
-        {"1", true, 1},       {"0", false, 50},    {"yes", true, 50},  {"off", false, 50}, {"100", true, 100},
-        {"101", true, 50},    {"-3", true, 50},    {"12abc", true, 50}, {"", true, 50},    {"99999999999999999999", true, 50},
+        {"1", true, 1},     {"0", false, 50},
+        {"yes", true, 50},  {"off", false, 50},
+        {"100", true, 100}, {"101", true, 50},
+        {"-3", true, 50},   {"12abc", true, 50},
+        {"", true, 50},     {"99999999999999999999", true, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

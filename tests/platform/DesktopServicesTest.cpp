@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <limits>
-#include <memory>
+#include "platform/DesktopServices.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
-#include "platform/DesktopServices.h"
 #include "platform/RecordFile.h"
 #include "platform/RewardedVideoStandIn.h"
 #include "platform/ServicesRegistry.h"
 #include "tests/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
 
 using namespace platform_test;
 using tw::DesktopServices;
@@ -42,12 +42,15 @@ protected:
         l.accepted = std::move(methods);
         return l;
     }
-    void call(const std::string& method, const ServicesArgs& args = {}) { ServicesRegistry::call(CLASS, method, args); }
+    void call(const std::string& method, const ServicesArgs& args = {}) {
+        ServicesRegistry::call(CLASS, method, args);
+    }
     bool ask(const std::string& method, const ServicesArgs& args = {}) {
         return ServicesRegistry::callBool(CLASS, method, args);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->runFrame();
+        for (int i = 0; i < n; ++i)
+            engine->runFrame();
     }
     fs::path file(const std::string& name) const { return dir / "prefs" / name; }
     std::vector<std::string> storedAchievements() { return tw::RecordFile(file("achievements.dat")).load(); }
@@ -166,7 +169,8 @@ TEST_F(DesktopServicesTest, AnalyticsLinesAreValidJsonWhateverTheTextHolds) {
         auto& screen = objects[2 + 2 * i];
         EXPECT_EQ(event.size(), 5u); // nothing forged in
         EXPECT_EQ(event["type"], FlatJson::Value("event"));
-        for (const char* k : {"category", "action", "label"}) EXPECT_EQ(event[k], FlatJson::Value(cases[i].expected));
+        for (const char* k : {"category", "action", "label"})
+            EXPECT_EQ(event[k], FlatJson::Value(cases[i].expected));
         EXPECT_EQ(screen["type"], FlatJson::Value("screen"));
         EXPECT_EQ(screen["name"], FlatJson::Value(cases[i].expected));
         EXPECT_TRUE(validUtf8(got[1 + 2 * i]));
@@ -177,7 +181,8 @@ TEST_F(DesktopServicesTest, AnalyticsLinesAreValidJsonWhateverTheTextHolds) {
 
 TEST_F(DesktopServicesTest, AnalyticsRollOverInsteadOfGrowingWithoutEnd) {
     tw::AnalyticsLog log(dir / "a.jsonl", 200);
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(log.append({{"n", std::int64_t{i}}}));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(log.append({{"n", std::int64_t{i}}}));
     EXPECT_LE(fs::file_size(dir / "a.jsonl"), 200u);
     EXPECT_LE(fs::file_size(dir / "a.jsonl.1"), 200u);
     const auto newest = lines(readFile(dir / "a.jsonl"));
@@ -204,7 +209,7 @@ TEST_F(DesktopServicesTest, AWatchedVideoIsReportedToTheListenerAfterItHasShown)
     call("showRewardedVideo");
     EXPECT_TRUE(services->videoShowing());
     EXPECT_FALSE(ask("isRewardedVideoAvailable")); // one at a time
-    call("showRewardedVideo");                      // ignored, not a second video
+    call("showRewardedVideo");                     // ignored, not a second video
     EXPECT_EQ(services->object().children().size(), 1u);
 
     frames(settings.videoFrames);

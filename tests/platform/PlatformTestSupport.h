@@ -1,11 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "platform/ServicesListener.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -13,11 +17,6 @@
 #include <unistd.h>
 #include <variant>
 #include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "platform/ServicesListener.h"
 
 namespace platform_test {
 
@@ -79,7 +78,8 @@ public:
     bool contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
     std::size_t count(const std::string& s) const {
         std::size_t n = 0;
-        for (std::size_t at = text_.find(s); at != std::string::npos; at = text_.find(s, at + 1)) ++n;
+        for (std::size_t at = text_.find(s); at != std::string::npos; at = text_.find(s, at + 1))
+            ++n;
         return n;
     }
 
@@ -152,7 +152,8 @@ public:
     }
 
 private:
-    explicit FlatJson(const std::string& t) : s_(t) {}
+    explicit FlatJson(const std::string& t)
+        : s_(t) {}
     char peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
     bool eat(char c) {
         if (peek() != c) return false;
@@ -160,7 +161,8 @@ private:
         return true;
     }
     void ws() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+            ++i_;
     }
     bool end() {
         ws();
@@ -171,7 +173,10 @@ private:
         unsigned v = 0;
         for (int k = 0; k < 4; ++k) {
             char c = s_[i_++];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return std::nullopt;
             v = v << 4 | static_cast<unsigned>(d);
         }
@@ -208,21 +213,38 @@ private:
             char e = peek();
             ++i_;
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 auto u = hex4();
                 if (!u || (*u >= 0xd800 && *u <= 0xdfff)) return std::nullopt; // we never write surrogates
                 putUtf8(out, *u);
                 break;
             }
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
             }
         }
         return std::nullopt;
@@ -230,7 +252,8 @@ private:
     std::optional<std::int64_t> integer() {
         std::size_t start = i_;
         if (peek() == '-') ++i_;
-        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+            ++i_;
         if (i_ == start) return std::nullopt;
         try {
             return std::stoll(s_.substr(start, i_ - start));

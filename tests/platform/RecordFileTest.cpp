@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstdio>
+#include "platform/RecordFile.h"
 
 #include "engine/prefs/FileOps.h"
 #include "engine/prefs/PrefsFile.h"
-#include "platform/RecordFile.h"
 #include "tests/platform/PlatformTestSupport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <gtest/gtest.h>
 
 using namespace platform_test;
 using tw::RecordFile;
@@ -53,7 +53,8 @@ TEST_P(RecordFileDamage, CostsOnlyTheDamagedLineAndTheOldBytesAreKeptAsideAtTheN
     ScratchDir dir;
     const std::string good1 = savedLine(dir.path(), "first");
     const std::string good2 = savedLine(dir.path(), "second");
-    const std::string bytes = "tumblewag-records 1\n" + good1 + "\n" + GetParam().middle + "\n" + good2 + "\n";
+    const std::string bytes =
+        "tumblewag-records 1\n" + good1 + "\n" + GetParam().middle + "\n" + good2 + "\n";
     writeFile(dir / "r.dat", bytes);
 
     LogCapture log;
@@ -69,15 +70,17 @@ TEST_P(RecordFileDamage, CostsOnlyTheDamagedLineAndTheOldBytesAreKeptAsideAtTheN
     EXPECT_EQ(again.damagedLines(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, RecordFileDamage,
-    testing::Values(Damage{"WrongChecksum", "00000000 third"}, Damage{"OneFlippedCharacter", line("third", "thirc")},
-                    Damage{"NoChecksum", "third"}, Damage{"ShortChecksum", line("third", "third").substr(2)},
-                    Damage{"UpperCaseHex", line("ninth", "ninth", true)}, Damage{"Empty", ""},
-                    Damage{"BinaryGarbage", std::string("\x00\xff\x01 \x7f\x80", 6)},
-                    Damage{"ControlByteInText", line("thi\x01rd", "thi\x01rd")},
-                    Damage{"TornInTheMiddle", line("third", "third").substr(0, 11)}),
-    [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, RecordFileDamage,
+                         testing::Values(Damage{"WrongChecksum", "00000000 third"},
+                                         Damage{"OneFlippedCharacter", line("third", "thirc")},
+                                         Damage{"NoChecksum", "third"},
+                                         Damage{"ShortChecksum", line("third", "third").substr(2)},
+                                         Damage{"UpperCaseHex", line("ninth", "ninth", true)},
+                                         Damage{"Empty", ""},
+                                         Damage{"BinaryGarbage", std::string("\x00\xff\x01 \x7f\x80", 6)},
+                                         Damage{"ControlByteInText", line("thi\x01rd", "thi\x01rd")},
+                                         Damage{"TornInTheMiddle", line("third", "third").substr(0, 11)}),
+                         [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
 
 TEST(RecordFile, AForeignHeaderStillYieldsTheSoundRecords) {
     ScratchDir dir;

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "platform/ServicesInbox.h"
 #include "platform/ServicesRegistry.h"
 #include "tests/platform/PlatformTestSupport.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform_test;
 using tw::ServicesArgs;
@@ -68,7 +68,8 @@ TEST_F(ServicesInboxTest, DeliversOnlyMessagesFromEarlierFramesInPostingOrder) {
     EXPECT_EQ(inbox.deliver(engine.world(), 5), 0);
     EXPECT_EQ(inbox.deliver(engine.world(), 6), 2);
     ASSERT_EQ(l.received.size(), 2u);
-    EXPECT_EQ(l.received[0].method + l.received[0].argument + l.received[1].method + l.received[1].argument, "A1B2");
+    EXPECT_EQ(l.received[0].method + l.received[0].argument + l.received[1].method + l.received[1].argument,
+              "A1B2");
     EXPECT_EQ(inbox.deliver(engine.world(), 7), 1);
     EXPECT_EQ(inbox.pending(), 0u);
 }
