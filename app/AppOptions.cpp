@@ -21,7 +21,8 @@ std::string appUsage() {
            "  --mute                 no sound\n"
            "  --record FILE          record input to FILE\n"
            "  --replay FILE          replay input recorded in FILE\n"
-           "  --set KEY=VALUE        override a deployment setting\n";
+           "  --set KEY=VALUE        override a deployment setting\n"
+           "  --screenshot FILE      save a PNG of the last frame (with --frames)\n";
 }
 
 namespace {
@@ -94,6 +95,10 @@ AppOptions parseAppOptions(int argc, char** argv) {
             const char* v = value("replay");
             if (!v) return fail("--replay needs a file");
             o.engine.replayFile = v;
+        } else if (a == "--screenshot") {
+            const char* v = value("screenshot");
+            if (!v) return fail("--screenshot needs a file");
+            o.screenshot = v;
         } else if (a == "--set") {
             const char* v = value("set");
             std::string kv = v ? v : "";

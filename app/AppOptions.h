@@ -9,7 +9,8 @@
 // The command line of the tumblewag executable.
 struct AppOptions {
     eng::EngineConfig engine;
-    long frames = -1; // headless: stop after this many frames
+    long frames = -1; // stop after this many frames
+    std::filesystem::path screenshot; // saved after the last frame (window only)
     bool help = false;
     bool version = false;
     std::string error; // non-empty: the one-line reason the command line was refused

@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/services/ServicesSetup.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -30,8 +31,14 @@ int main(int argc, char** argv) {
     }
 
     eng::Engine engine(opts.engine);
+    // The platform services come first: the intro signs in and starts analytics.
+    tw::ServicesSetup::install(engine, opts.settings);
     tw::registerScenes(engine, opts.settings);
     engine.loadSceneNow(tw::firstSceneName());
     engine.run(opts.frames);
+    if (!opts.screenshot.empty() && !engine.screenshot(opts.screenshot)) {
+        std::fprintf(stderr, "tumblewag: could not save the screenshot %s\n", opts.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }
