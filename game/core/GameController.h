@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,8 @@ public:
     static int totalGemsCollected;
     int openLevelSelectTimer = 0;
     std::array<int, LEVEL_COUNT> totalGemsInLevels{};
-    int singleLifeCompleteIsOn = 0;
+    // Static so that the ending, after this scene has gone, still sees the run this scene loaded.
+    static int singleLifeCompleteIsOn;
     bool dogHousePassedInLevel = false;
     bool cameraPanForDeath = false;
     float cameraPosForDeath = 0;
@@ -127,14 +129,26 @@ public:
     void onAppPause(bool paused) override;
     void onDestroy() override;
 
-private:
-    void readProgress();
-    void buildStartWindow();
+    // The frame's steps after the dog check, in the order update() runs them.
     void streamLevels(float dogX);
     void reportDogHouseMilestones(float dogX);
     void followCamera(float targetX);
     void shakeCamera();
+
+private:
+    void readProgress();
+    void buildStartWindow();
+    void buildTile(eng::Object* levelObject, Level& level, const Tile& tile, int buildIndex);
+    eng::Object* createFrom(const eng::Template* t, eng::Object* parent, const Level& level, const Tile& tile,
+                            const char* templateName);
+    void placeDogOnPad(Level& level, eng::Object* pad, int x, int r);
+
     bool musicStarted_ = false;
+    // Only the start-up window creates or places the dog: a level streamed in later that becomes
+    // current before it has finished building must not move the dog onto its pad.
+    bool placingDog_ = false;
+    eng::Object* buildParent_ = nullptr;
+    std::set<std::string> reported_; // content errors already logged, one line each
 };
 
 } // namespace tw

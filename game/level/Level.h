@@ -49,7 +49,6 @@ public:
     struct Path {
         int xStart = 0, yStart = 0;
         std::string str;
-        int line = 0; // line of the file, for content errors
     };
 
     // Linking steps that act on a whole level; set by the object classes that own them.
@@ -98,8 +97,6 @@ public:
     // Feeds the points of a path text to s->addPathPoint in order. A malformed point is logged
     // with the file's name and ends the path there; the points before it stand.
     void processPoints(const std::string& str, LevelObject* s);
-    // The same reading, as a plain list of points; false (and `error` set) on a malformed text.
-    static bool readPathPoints(std::string_view str, std::vector<eng::Vec2>& points, std::string* error);
 
     void fixedUpdate() override;
 

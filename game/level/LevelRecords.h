@@ -17,7 +17,6 @@ struct Tile {
     int yT = 0;
     int rotation = 0; // degrees counter-clockwise: 0, -90, 180 or 90 (360 for four stars)
     bool flipped = false;
-    int line = 0;     // line of the file the tile's layer starts on, for content errors
 };
 
 } // namespace tw

@@ -1,0 +1,159 @@
+// Object templates of the level tiles.
+//
+// Every template's origin is the top-left corner of its cell (construction places it there and
+// turns it about that corner), except the mine, whose origin is the cell centre. Shapes are given
+// in that local frame: x right, y up, so a full cell is a 20 x 20 box at offset (10, -10).
+//
+// What the dog's head probes find (all on the "Ground" layer unless said otherwise), chosen so
+// that every level plays as its name promises:
+//
+//   template              tag           shape                          why
+//   tile1_pref            ground        full cell                      crate: grab it
+//   tile2_pref            ground        full cell                      ground auto tiles, grab_tile2
+//   tile_metal_pref       metal         full cell                      blocks the head, no grab
+//   backTile_pref         -             none                           back walls and girders are scenery
+//   mine_pref             deadly        14 x 14 box, centred           kills on touch; a cloud re-arms it
+//   spikes                deadly        16 x 13 box over the points    kills on touch
+//   dice_blade            deadly        circle r 8                     kills on touch
+//   spinner_pref          deadly        circle r 9                     kills on touch
+//   knife                 deadly        6 x 16 blade box               kills on touch
+//   hand                  deadly        circle r 8, dynamic body       bounces around, kills on touch
+//   flame_body, flame_tip deadly        full cell (switched by phase)  kills on touch
+//   flame_box             metal         full cell                      the burner blocks, no grab
+//   crusher_top, _bottom  metal         full cell                      the crusher kills by its own test
+//   door_end, door_body   metal         full cell                      a shut door blocks, no grab
+//   dicer_tile_*          -             none                           the blade's track, display only
+//   pipe1                 teleporter    full cell                      a pipe mouth sends the head through
+//   pipe2, pipe3, pipe4   ground        full cell                      pipe bodies are solid
+//   cloud                 cloud         full cell                      grab once
+//   switch                switch        full cell                      grab it; the landing switches colours
+//   red_tile, blue_tile   ground        full cell (on only while lit)  solid only in its colour
+//   flip_tile             ground        full cell, "FlipTile" layer    passable until crossed the wrong way
+//   doghouse              doghouse      full cell                      grab it: reports to the pad
+//   doghouse_pad          ground        full cell                      the dog house stands on it
+//   doghouse_big          ground        two by two cells               the last house of the strip
+//   gem_small, key        -             none                           collected by distance to the head
+//   button                -             none                           pressed by the body's rectangle test
+//   door_lock, dog_basket -             none                           display only
+//   speed_*               -             none                           read by the head's position
+//
+// Depths come from construction; sprites from the generated atlases (tools/assetgen/NAMES.md).
+#include "templates/LevelTemplates.h"
+
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+
+namespace tw {
+
+namespace {
+
+struct Shape {
+    enum Kind { None, Box, Circle } kind = None;
+    eng::Vec2 size{20, 20};
+    eng::Vec2 offset{10, -10};
+    float radius = 10;
+};
+
+constexpr Shape kCell{Shape::Box, {20, 20}, {10, -10}, 0};
+constexpr Shape kNoShape{};
+
+struct TemplateSpec {
+    const char* name;
+    const char* sprite; // first frame or the picture; nullptr for none
+    const char* tag;
+    Shape shape;
+    const char* layer = GROUND_LAYER;
+    bool dynamic = false;
+};
+
+// One row per template, in the order construction's table names them.
+const std::vector<TemplateSpec>& specs() {
+    static const std::vector<TemplateSpec> s = {
+        {"tile1_pref", "tiles/grab_tile1", "ground", kCell},
+        {"tile2_pref", "tiles/grab_tile2", "ground", kCell},
+        {"tile_metal_pref", "metal/metal_00", "metal", kCell},
+        {"backTile_pref", "back/back1", "", kNoShape},
+        {"mine_pref", "mine/mine_00", "deadly", {Shape::Box, {14, 14}, {0, 0}, 0}},
+        {"dicer_tile_mid1", "dicer/dicer_tile_mid1", "", kNoShape},
+        {"dicer_tile_mid2", "dicer/dicer_tile_mid2", "", kNoShape},
+        {"dicer_tile_end", "dicer/dicer_tile_end", "", kNoShape},
+        {"dicer_tile_corner", "dicer/dicer_tile_corner", "", kNoShape},
+        {"pipe1", "pipe/pipe1", "teleporter", kCell},
+        {"pipe2", "pipe/pipe2", "ground", kCell},
+        {"pipe3", "pipe/pipe3", "ground", kCell},
+        {"pipe4", "pipe/pipe4", "ground", kCell},
+        {"spinner_pref", "spinner/spinner_00", "deadly", {Shape::Circle, {}, {10, -10}, 9}},
+        {"dice_blade", "dice_blade/dice_blade_00", "deadly", {Shape::Circle, {}, {10, -10}, 8}},
+        {"gem_small", "gem/gem_small_00", "", kNoShape},
+        {"crusher_top", "crusher/crusher_top", "metal", kCell},
+        {"crusher_bottom", "crusher/crusher_bottom", "metal", kCell},
+        {"flame_box", "flame/flame_box", "metal", kCell},
+        {"flame_body", "flame/flame_body_00", "deadly", kCell},
+        {"flame_tip", "flame/flame_tip_00", "deadly", kCell},
+        {"cloud", "cloud/cloud_00", "cloud", kCell},
+        {"knife", "knife/knife", "deadly", {Shape::Box, {6, 16}, {10, -10}, 0}},
+        {"door_end", "door/door_end", "metal", kCell},
+        {"door_body", "door/door_body", "metal", kCell},
+        {"door_lock", "door/door_lock", "", kNoShape},
+        {"door_tip", "door/door_tip", "metal", kCell},
+        {"button", "button/button_00", "", kNoShape},
+        {"hand", "hand/hand_00", "deadly", {Shape::Circle, {}, {10, -10}, 8}, GROUND_LAYER, true},
+        {"switch", "switch/red_00", "switch", kCell},
+        {"red_tile", "colour_tile/red_04", "ground", kCell},
+        {"blue_tile", "colour_tile/blue_04", "ground", kCell},
+        {"spikes", "spikes/spikes", "deadly", {Shape::Box, {16, 13}, {10, -11.5f}, 0}},
+        {"doghouse_pad", "doghouse/doghouse_pad", "ground", kCell},
+        {"doghouse", "doghouse/doghouse_00", "doghouse", kCell},
+        {"doghouse_big", "doghouse/doghouse_big", "ground", {Shape::Box, {40, 40}, {20, -20}, 0}},
+        {"dog_basket", "dog_basket/dog_basket", "", kNoShape},
+        {"flip_tile", "flip_tile/plain_00", "ground", kCell, FLIP_TILE_LAYER},
+        {"speed_tile1", "speed/speed_tile1_00", "", kNoShape},
+        {"speed_tile2", "speed/speed_tile2_00", "", kNoShape},
+        {"speed_cloud1", "speed/speed_cloud1_00", "", kNoShape},
+        {"speed_cloud2", "speed/speed_cloud2_00", "", kNoShape},
+        {"speed_cloud3", "speed/speed_cloud3_00", "", kNoShape},
+        {"key", "key/key_00", "", kNoShape},
+    };
+    return s;
+}
+
+void build(eng::Object& root, const TemplateSpec& spec) {
+    eng::Engine& e = root.engine();
+    root.tag = spec.tag;
+    if (spec.sprite) {
+        // A picture the atlases lack is logged once by the resources and simply not drawn.
+        root.addComponent<eng::SpriteRenderer>(e.resources().sprite(spec.sprite));
+    }
+    if (spec.shape.kind == Shape::None) return;
+    root.layer = e.physics().layer(spec.layer);
+    if (spec.dynamic) root.addComponent<eng::Rigidbody>(eng::BodyType::Dynamic);
+    if (spec.shape.kind == Shape::Box)
+        eng::Collider::box(root, spec.shape.size, spec.shape.offset);
+    else
+        eng::Collider::circle(root, spec.shape.radius, spec.shape.offset);
+}
+
+} // namespace
+
+const std::vector<std::string>& levelTemplateNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const TemplateSpec& s : specs()) n.emplace_back(s.name);
+        return n;
+    }();
+    return names;
+}
+
+void registerLevelTemplates(eng::Engine& engine) {
+    for (const TemplateSpec& spec : specs())
+        engine.world().templates().add(spec.name, [spec](eng::Object& root) { build(root, spec); });
+}
+
+} // namespace tw
