@@ -422,7 +422,7 @@ void drawHand(cairo_t* cr, bool fork) {
     // Flying towards the lower right with the blade leading.
     cairo_save(cr);
     cairo_translate(cr, 16, 16);
-    cairo_rotate(cr, deg(45));
+    cairo_rotate(cr, deg(-45));
     cairo_scale(cr, 1.3, 1.3);
     cairo_translate(cr, 0, -1.5);
     // blade or fork along +y (down) in this frame, rotated to point down-right

@@ -1,4 +1,5 @@
 // tumblewag-assetgen --out DIR [--contact-sheet FILE.png] [--jobs N] [--quiet]
+#include "tools/assetgen/Autotile.h"
 #include "tools/assetgen/Generator.h"
 
 #include <algorithm>
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
             opt.jobs = static_cast<int>(n);
         } else if (a == "--quiet") {
             opt.quiet = true;
+        } else if (a == "--print-pieces") { // the ground table of NAMES.md
+            for (const auto& p : tw::assetgen::autoPieces())
+                std::printf("| ground%d | %s |\n", p.number, tw::assetgen::describePiece(p).c_str());
+            return 0;
         } else {
             return usage();
         }
