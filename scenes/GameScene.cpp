@@ -12,7 +12,9 @@
 #include "game/core/Background.h"
 #include "game/core/GameController.h"
 #include "game/core/GlobalSettings.h"
+#include "templates/DogTemplates.h"
 #include "templates/LevelTemplates.h"
+#include "templates/UiTemplates.h"
 
 namespace tw {
 
@@ -80,18 +82,9 @@ void buildGameScene(eng::Engine& e) {
     gc.backTile_pref = find(e, "backTile_pref");
     gc.mine_pref = find(e, "mine_pref");
     gc.spinner_pref = find(e, "spinner_pref");
-    gc.dog_pref = find(e, "dog_pref");
-    gc.dogBodyOutline = find(e, "dogBodyOutline");
-    gc.dogBodyHighlight = find(e, "dogBodyHighlight");
-    gc.dogHead = find(e, "dogHead");
-    gc.dogLegs = find(e, "dogLegs");
-    gc.dogBodyOultineMid = find(e, "dogBodyOultineMid");
-    gc.dogBodyOultineEnd = find(e, "dogBodyOultineEnd");
-    gc.dogBodyTopMid = find(e, "dogBodyTopMid");
-    gc.dogBodyTopEnd = find(e, "dogBodyTopEnd");
-    gc.dogBodyHighlightMid = find(e, "dogBodyHighlightMid");
-    gc.dogBodyHighlightMid2 = find(e, "dogBodyHighlightMid2");
-    gc.dogBodyHighlightEnd = find(e, "dogBodyHighlightEnd");
+    // The dog's fields and the overlay come from their own authoring.
+    authorDogFields(gc, e);
+    buildGameOverlay(e, gc);
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 //   backTile_pref         -             none                           back walls and girders are scenery
 //   mine_pref             deadly        14 x 14 box, centred           kills on touch; a cloud re-arms it
 //   spikes                deadly        16 x 13 box over the points    kills on touch
-//   dice_blade            deadly        circle r 8                     kills on touch
-//   spinner_pref          deadly        circle r 9                     kills on touch
-//   knife                 deadly        6 x 16 blade box               kills on touch
+//   dice_blade            deadly        circle r 18 on its corner      kills on touch
+//   spinner_pref          deadly        circle r 11                    kills on touch
 //   hand                  deadly        circle r 8, dynamic body       bounces around, kills on touch
 //   flame_body, flame_tip deadly        full cell (switched by phase)  kills on touch
 //   flame_box             metal         full cell                      the burner blocks, no grab
-//   crusher_top, _bottom  metal         full cell                      the crusher kills by its own test
+//   knife                 metal         full cell                      the mount blocks; the blade kills by its own test
+//   crusher_top, _bottom  metal         the jaw's rectangle            the crusher kills by its own test
 //   door_end, door_body   metal         full cell                      a shut door blocks, no grab
 //   dicer_tile_*          -             none                           the blade's track, display only
 //   pipe1                 teleporter    full cell                      a pipe mouth sends the head through
@@ -29,9 +29,10 @@
 //   switch                switch        full cell                      grab it; the landing switches colours
 //   red_tile, blue_tile   ground        full cell (on only while lit)  solid only in its colour
 //   flip_tile             ground        full cell, "FlipTile" layer    passable until crossed the wrong way
-//   doghouse              doghouse      full cell                      grab it: reports to the pad
-//   doghouse_pad          ground        full cell                      the dog house stands on it
-//   doghouse_big          ground        two by two cells               the last house of the strip
+//   doghouse              doghouse      its roof, over the cell        land on the roof: reports to the pad;
+//                                                                      the dog walks through the kennel below it
+//   doghouse_pad          ground        full cell                      the floor the house stands on
+//   doghouse_big          ground        the house's body               the last house of the strip
 //   gem_small, key        -             none                           collected by distance to the head
 //   button                -             none                           pressed by the body's rectangle test
 //   door_lock, dog_basket -             none                           display only
@@ -89,37 +90,37 @@ const std::vector<TemplateSpec>& specs() {
         {"pipe2", "pipe/pipe2", "ground", kCell},
         {"pipe3", "pipe/pipe3", "ground", kCell},
         {"pipe4", "pipe/pipe4", "ground", kCell},
-        {"spinner_pref", "spinner/spinner_00", "deadly", {Shape::Circle, {}, {10, -10}, 9}},
-        {"dice_blade", "dice_blade/dice_blade_00", "deadly", {Shape::Circle, {}, {10, -10}, 8}},
-        {"gem_small", "gem/gem_small_00", "", kNoShape},
-        {"crusher_top", "crusher/crusher_top", "metal", kCell},
-        {"crusher_bottom", "crusher/crusher_bottom", "metal", kCell},
-        {"flame_box", "flame/flame_box", "metal", kCell},
-        {"flame_body", "flame/flame_body_00", "deadly", kCell},
-        {"flame_tip", "flame/flame_tip_00", "deadly", kCell},
+        {"spinner_pref", "spinner/spinner_00", "deadly", {Shape::Circle, {}, {10, -10}, 11}},
+        {"dice_blade", "dice_blade/blade_00", "deadly", {Shape::Circle, {}, {0, 0}, 18}},
+        {"gem_small", "gem/small_00", "", kNoShape},
+        {"crusher_top", "crusher/top", "metal", {Shape::Box, {60, 40}, {30, -20}, 0}},
+        {"crusher_bottom", "crusher/bottom", "metal", {Shape::Box, {60, 20}, {30, -10}, 0}},
+        {"flame_box", "flame/box_00", "metal", kCell},
+        {"flame_body", "flame/body_00", "deadly", kCell},
+        {"flame_tip", "flame/tip_00", "deadly", kCell},
         {"cloud", "cloud/cloud_00", "cloud", kCell},
-        {"knife", "knife/knife", "deadly", {Shape::Box, {6, 16}, {10, -10}, 0}},
-        {"door_end", "door/door_end", "metal", kCell},
-        {"door_body", "door/door_body", "metal", kCell},
-        {"door_lock", "door/door_lock", "", kNoShape},
-        {"door_tip", "door/door_tip", "metal", kCell},
+        {"knife", "knife/mount", "metal", kCell},
+        {"door_end", "door/end_00", "metal", kCell},
+        {"door_body", "door/body", "metal", kCell},
+        {"door_lock", "door/lock_0", "", kNoShape},
+        {"door_tip", "door/tip", "metal", kCell},
         {"button", "button/button_00", "", kNoShape},
-        {"hand", "hand/hand_00", "deadly", {Shape::Circle, {}, {10, -10}, 8}, GROUND_LAYER, true},
+        {"hand", "hand/knife", "deadly", {Shape::Circle, {}, {10, -10}, 8}, GROUND_LAYER, true},
         {"switch", "switch/red_00", "switch", kCell},
         {"red_tile", "colour_tile/red_04", "ground", kCell},
         {"blue_tile", "colour_tile/blue_04", "ground", kCell},
         {"spikes", "spikes/spikes", "deadly", {Shape::Box, {16, 13}, {10, -11.5f}, 0}},
-        {"doghouse_pad", "doghouse/doghouse_pad", "ground", kCell},
-        {"doghouse", "doghouse/doghouse_00", "doghouse", kCell},
-        {"doghouse_big", "doghouse/doghouse_big", "ground", {Shape::Box, {40, 40}, {20, -20}, 0}},
-        {"dog_basket", "dog_basket/dog_basket", "", kNoShape},
+        {"doghouse_pad", "doghouse/pad", "ground", kCell},
+        {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 10}, {10, 12}, 0}},
+        {"doghouse_big", "big_dog_house/house", "ground", {Shape::Box, {100, 90}, {0, 45}, 0}},
+        {"dog_basket", "dog_basket/basket_00", "", kNoShape},
         {"flip_tile", "flip_tile/plain_00", "ground", kCell, FLIP_TILE_LAYER},
         {"speed_tile1", "speed/speed_tile1_00", "", kNoShape},
         {"speed_tile2", "speed/speed_tile2_00", "", kNoShape},
         {"speed_cloud1", "speed/speed_cloud1_00", "", kNoShape},
         {"speed_cloud2", "speed/speed_cloud2_00", "", kNoShape},
         {"speed_cloud3", "speed/speed_cloud3_00", "", kNoShape},
-        {"key", "key/key_00", "", kNoShape},
+        {"key", "key/key_08", "", kNoShape},
     };
     return s;
 }

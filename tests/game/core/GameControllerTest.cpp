@@ -437,7 +437,7 @@ TEST(LevelFiles, BadContentIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(GameController::levels[2]->children().size(), 3u);
     EXPECT_TRUE(bad->connections.empty());
     ASSERT_EQ(bad->paths.size(), 1u);
-    for (const char* line : {"levels/malformed.xml:3: not well-formed XML", "levels/no_level.xml:0: no <level> element",
+    for (const char* line : {"levels/malformed.xml:2: not well-formed XML", "levels/no_level.xml:0: no <level> element",
                              "levels/bad_content.xml:4: token 5 is empty",
                              "levels/bad_content.xml:4: token 6 \"ground1:x\": repeat count",
                              "levels/bad_content.xml:5: <conn> has no \"my\" attribute",

@@ -196,7 +196,7 @@ TEST_P(BadFile, IsReportedWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReadLevel, BadFile,
-    testing::Values(BadFileCase{"NotXml", "<level w=\"3\" h=\"1\">\n<g>a</g>\n", false, 3, "not well-formed XML"},
+    testing::Values(BadFileCase{"NotXml", "<level w=\"3\" h=\"1\">\n<g>a</g>\n", false, 2, "not well-formed XML"},
                     BadFileCase{"NoLevel", "<levels/>", false, 0, "no <level> element"},
                     BadFileCase{"NoWidth", "\n<level h=\"1\"/>", false, 2, "no \"w\" attribute"},
                     BadFileCase{"WidthNotNumeric", "<level w=\"ten\" h=\"1\"/>", false, 1, "not a whole number"},

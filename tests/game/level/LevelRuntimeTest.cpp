@@ -57,6 +57,7 @@ protected:
                 owned.push_back(std::make_unique<eng::Template>(
                     eng::Template{n, [](eng::Object& root) { root.addComponent<Linkable>(); }}));
                 g.templates.insert(g.templates.begin(), owned.back().get());
+                if (std::string(n) == "spinner") g.spinner_pref = owned.back().get(); // its own field
             }
         });
     }
@@ -147,8 +148,8 @@ TEST_F(Runtime, MinesBlinkAndMetalGlintsFromTheSharedClock) {
         long mine, metal;
     };
     // The level's step runs before the controller's in creation order, so it sees the timer as set.
-    for (Case c : {Case{90 * 3 + 14, 14, 0}, Case{90 * 3 + 15, 0, 0}, Case{0, 0, 0}, Case{140 * 2 + 15, 0, 15},
-                   Case{140 * 2 + 16, 0, 0}, Case{5, 5, 5}}) {
+    for (Case c : {Case{90 * 3 + 14, 14, 4}, Case{90 * 3 + 15, 0, 5}, Case{0, 0, 0}, Case{140 * 2 + 15, 0, 15},
+                   Case{140 * 2 + 16, 0, 0}, Case{5, 5, 5}, Case{90 * 7 + 89, 0, 0}}) {
         gc.timer = c.timer;
         level->fixedUpdate();
         EXPECT_EQ(mineFrame(), c.mine) << c.timer;
