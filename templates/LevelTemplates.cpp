@@ -50,6 +50,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "game/objects/DogHousePad.h"
 
 namespace tw {
 
@@ -72,7 +73,15 @@ struct TemplateSpec {
     Shape shape;
     const char* layer = GROUND_LAYER;
     bool dynamic = false;
+    // The behaviour the tile's own class adds, where that class is not completed elsewhere.
+    void (*behaviour)(eng::Object& root) = nullptr;
 };
+
+// The pad lights its dog house through the house's 38 frames.
+void padBehaviour(eng::Object& root) {
+    auto& pad = root.addComponent<DogHousePad>();
+    pad.doghouseSrites = root.engine().resources().sequence("doghouse/house_", 0, 38, 2);
+}
 
 // One row per template, in the order construction's table names them.
 const std::vector<TemplateSpec>& specs() {
@@ -110,7 +119,7 @@ const std::vector<TemplateSpec>& specs() {
         {"red_tile", "colour_tile/red_04", "ground", kCell},
         {"blue_tile", "colour_tile/blue_04", "ground", kCell},
         {"spikes", "spikes/spikes", "deadly", {Shape::Box, {16, 13}, {10, -11.5f}, 0}},
-        {"doghouse_pad", "doghouse/pad", "ground", kCell},
+        {"doghouse_pad", "doghouse/pad", "ground", kCell, GROUND_LAYER, false, padBehaviour},
         {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 10}, {10, 12}, 0}},
         {"doghouse_big", "big_dog_house/house", "ground", {Shape::Box, {100, 90}, {0, 45}, 0}},
         {"dog_basket", "dog_basket/basket_00", "", kNoShape},
@@ -132,6 +141,7 @@ void build(eng::Object& root, const TemplateSpec& spec) {
         // A picture the atlases lack is logged once by the resources and simply not drawn.
         root.addComponent<eng::SpriteRenderer>(e.resources().sprite(spec.sprite));
     }
+    if (spec.behaviour) spec.behaviour(root);
     if (spec.shape.kind == Shape::None) return;
     root.layer = e.physics().layer(spec.layer);
     if (spec.dynamic) root.addComponent<eng::Rigidbody>(eng::BodyType::Dynamic);

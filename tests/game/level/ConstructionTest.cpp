@@ -7,7 +7,10 @@
 #include "engine/core/Templates.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/Progress.h"
+#include "game/dog/DogController.h"
+#include "game/objects/DogHousePad.h"
 #include "game/level/LevelObject.h"
+#include "templates/DogTemplates.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 namespace tw {
@@ -302,6 +305,58 @@ TEST(Translate, MovesTurnedAndMirroredObjectsBackOntoTheirCell) {
         EXPECT_EQ(o->localPosition(), (eng::Vec3{100, -100, 10} + c.shift)) << c.rotation << " " << c.flipped;
     }
 }
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+struct DogCase {
+    const char* label;
+    const char* file;
+    int lastCp;
+    eng::Vec3 dogAt;
+};
+
+class DogPlacement : public testing::TestWithParam<DogCase> {};
+
+TEST_P(DogPlacement, TheStartLevelPutsTheDogInPlace) {
+    const DogCase& c = GetParam();
+    test::GameHarness h(c.label);
+    registerDogTemplates(*h.engine);
+    h.prefs().setInt("last cp", c.lastCp);
+    GameController& gc = h.start([&](GameController& g) {
+        test::GameHarness::allLevels(g, c.file);
+        authorDogFields(g, *h.engine);
+    });
+    ASSERT_NE(gc.dog, nullptr);
+    EXPECT_EQ(gc.dog->object().parent(), nullptr); // the dog belongs to no level
+    EXPECT_EQ(gc.dog->object().worldPosition(), c.dogAt);
+    int dogs = 0;
+    for (eng::Object* root : h.world().roots()) dogs += root->getComponent<DogController>() != nullptr;
+    EXPECT_EQ(dogs, 1);
+    // Only the pad of the level the game starts in is lit.
+    for (int i = 0; i < GameController::LEVEL_SLOTS; ++i) {
+        Level* l = GameController::getLevel(i);
+        if (!l || !l->dogHousePad) continue;
+        auto* pad = l->dogHousePad->getComponent<DogHousePad>();
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->activated, i == c.lastCp) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Construction, DogPlacement,
+    testing::Values(DogCase{"OnThePad", "pad_level", 0, {95, -233, 10}},
+                    DogCase{"InTheBasket", "basket_pad_level", 0, {95, -224, 10}},
+                    DogCase{"OnItsOwnTile", "dog_level", 0, {50, -253, 10}},
+                    DogCase{"ThePadTakesAnEarlierDog", "dog_then_pad", 0, {95, -233, 10}},
+                    // Start at level 1: the pads of levels 0, 2 and 3 leave the dog alone.
+                    DogCase{"OnlyTheCurrentLevelsPad", "pad_level", 1, {295, -233, 10}},
+                    // Level 2's dog tile is not in the start level: only level 1 has none of it.
+                    DogCase{"OnlyTheCurrentLevelsDogTile", "dog_level", 2, {450, -253, 10}}),
+    [](const testing::TestParamInfo<DogCase>& i) { return std::string(i.param.label); });
 
 } // namespace
 } // namespace tw

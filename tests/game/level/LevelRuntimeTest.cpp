@@ -40,13 +40,15 @@ struct Linkable : LevelObject {
 
 class Runtime : public testing::Test {
 protected:
+    // Each test sets the hooks it watches; whatever the object classes installed comes back after.
     void SetUp() override {
         gCalls = &calls;
         h = std::make_unique<GameHarness>(testing::UnitTest::GetInstance()->current_test_info()->name());
+        saved_ = Level::links();
         Level::links() = {};
     }
     void TearDown() override {
-        Level::links() = {};
+        Level::links() = saved_;
         gCalls = nullptr;
     }
 
@@ -65,6 +67,9 @@ protected:
     std::vector<std::string> calls;
     std::unique_ptr<GameHarness> h;
     std::vector<std::unique_ptr<eng::Template>> owned;
+
+private:
+    Level::Links saved_;
 };
 
 TEST_F(Runtime, TenTilesBuildInThreeStepsAndLinkInTheFourth) {
