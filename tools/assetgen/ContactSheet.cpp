@@ -36,6 +36,22 @@ void blit(cairo_t* cr, const Sprite& s, double x, double y, double scale) {
     cairo_restore(cr);
 }
 
+// As the engine draws a sprite object: pivot at (x, y), turned by a world angle (counter-clockwise
+// positive) and scaled along its own axes.
+void blitObject(cairo_t* cr, const Sprite& s, double x, double y, double angleDeg, double sx, double sy, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -angleDeg * kPi / 180);
+    cairo_scale(cr, sx, sy);
+    double w = s.worldW * scale, h = s.worldH * scale;
+    cairo_translate(cr, -s.pivotX * w, -s.pivotY * h);
+    cairo_scale(cr, w / s.image.width(), h / s.image.height());
+    cairo_set_source_surface(cr, s.image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void label(cairo_t* cr, const std::string& s, double x, double y, double size, Rgba c) {
     TextStyle st;
     st.size = size;
@@ -256,6 +272,38 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         if (it != byName.end()) blit(cr, *it->second, ox + col * 20 * s, oy + row * 20 * s, s);
     };
     put("dog/land_16", 20.75, 8.65);
+    // A stretched dog put together from its pieces the way the dog's segments place them:
+    // up from the floor, a turn to the right, then up again to a ceiling.
+    {
+        struct Seg {
+            double x, y; // tail end, world units in the little level (y down here)
+            double angle; // world angle of the direction
+            double len;
+        };
+        const double ax = 9 * 20 + 13, ay = 10 * 20 - 7; // standing 7 units above the floor of row 10
+        std::vector<Seg> segs = {{ax, ay, 0, 42}, {ax, ay - 42 + 2.5, -90, 64}, {ax + 64 - 2.5, ay - 42 + 2.5, 0, 30}};
+        auto get = [&](const char* n) -> const Sprite* {
+            auto it = byName.find(n);
+            return it == byName.end() ? nullptr : it->second;
+        };
+        auto end = [&](const Seg& g) {
+            double rad = g.angle * kPi / 180;
+            return std::pair<double, double>{g.x - std::sin(rad) * g.len, g.y - std::cos(rad) * g.len};
+        };
+        for (const char* layer : {"outline", "top"}) {
+            const Sprite* mid = get((std::string("dog/body_") + layer + "_mid").c_str());
+            const Sprite* cap = get((std::string("dog/body_") + layer + "_end").c_str());
+            if (!mid || !cap) continue;
+            for (const auto& g : segs) {
+                blitObject(cr, *mid, ox + g.x * s, oy + g.y * s, g.angle, 1, g.len, s);
+                auto [ex, ey] = end(g);
+                blitObject(cr, *cap, ox + ex * s, oy + ey * s, g.angle, 1, 1, s);
+            }
+        }
+        if (const Sprite* legs = get("dog/legs_03")) blitObject(cr, *legs, ox + ax * s, oy + ay * s, 0, 1, 1, s);
+        auto [hx, hy] = end(segs.back());
+        if (const Sprite* head = get("dog/turn_up_side_00")) blitObject(cr, *head, ox + hx * s, oy + (hy + 3) * s, 0, 1, 1, s);
+    }
     put("gem/small_00", 12.5, 4.5);
     put("gem/big_00", 17, 3);
     put("spikes/spikes", 8, 9);

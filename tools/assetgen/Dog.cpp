@@ -25,15 +25,7 @@ Sprite standingSprite(const std::string& name, const StandingPose& p, const Draw
 }
 
 // The coat is shaded like a cylinder lit from the left, so straight pieces and caps match.
-void coatGradient(cairo_t* cr, double width) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, width, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0.0, pal::coat.r, pal::coat.g, pal::coat.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.22, pal::coatLight.r, pal::coatLight.g, pal::coatLight.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.55, pal::coat.r, pal::coat.g, pal::coat.b);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, pal::coatDark.r, pal::coatDark.g, pal::coatDark.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-}
+void coatGradient(cairo_t* cr, double width) { setBodyCoatSource(cr, 0, width); }
 
 void highlightStripe(cairo_t* cr, double width, double h) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, width, 0);

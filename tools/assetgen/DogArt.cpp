@@ -103,12 +103,12 @@ void drawDogHead(cairo_t* cr, double cx, double cy, double r, const HeadPose& p)
         Proj at;
         double side;
         double lift;
-    } ears[2] = {{project({-0.72, 0.5, -0.3}, phi), -1, p.earLiftL}, {project({0.72, 0.5, -0.3}, phi), 1, p.earLiftR}};
+    } ears[2] = {{project({-0.74, 0.5, -0.3}, phi), -1, p.earLiftL}, {project({0.74, 0.5, -0.3}, phi), 1, p.earLiftR}};
     // Facing the viewer both floppy ears hang over the cheeks; turned away, the far one hides.
     auto inFront = [&](const EarInfo& e) { return yaw < 0.3 || e.at.Z >= 0; };
     auto drawEar = [&](const EarInfo& e) {
         // Facing the viewer the ears hang and splay outwards; in profile they hang behind the eye.
-        double frontAng = -e.side * (18 + 95 * e.lift);
+        double frontAng = -e.side * (7 + 95 * e.lift);
         double profAng = 10 + 80 * e.lift;
         double ang = lerp(frontAng, profAng, yaw) + p.earSwing;
         double flip = e.side > 0 ? (yaw > 0.5 ? -1 : 1) : -1;
@@ -133,6 +133,7 @@ void drawDogHead(cairo_t* cr, double cx, double cy, double r, const HeadPose& p)
         Proj t = project({0, 0.92, 0.05}, phi);
         cairo_save(cr);
         cairo_translate(cr, t.X * r, t.Y * r);
+        cairo_scale(cr, 0.7, 0.6);
         auto tuft = [&](cairo_t* c) {
             cairo_move_to(c, -0.18 * r, 0.05 * r);
             cairo_curve_to(c, -0.16 * r, -0.16 * r, -0.02 * r, -0.22 * r, 0.06 * r, -0.28 * r);
@@ -147,7 +148,13 @@ void drawDogHead(cairo_t* cr, double cx, double cy, double r, const HeadPose& p)
     }
     // cream muzzle patch
     auto muzzle = [&](cairo_t* c) { pathEllipse(c, mX * r, (mY + 0.03) * r, (mRx - 0.05) * r, (mRy - 0.04) * r); };
+    cairo_save(cr);
+    // Seen from the side the snout is coat on top and cream only along the chin.
+    double creamTop = lerp(-5.0, mY + 0.06, yaw) * r;
+    cairo_rectangle(cr, -3 * r, creamTop, 6 * r, 6 * r);
+    cairo_clip(cr);
     drawShape(cr, muzzle, Look{pal::cream, 0.05 * r, pal::coatDark, 0, {}, 0.25});
+    cairo_restore(cr);
     // blush
     for (double s : {-1.0, 1.0}) {
         Proj b = project({s * 0.55, -0.18, 0.78}, phi, 0.6);
@@ -214,7 +221,7 @@ void drawDogHead(cairo_t* cr, double cx, double cy, double r, const HeadPose& p)
             }
             strokeWith(cr, pal::ink, 0.035 * r);
         } else {
-            double a = 1 - yaw;
+            double a = yaw < 0.5 ? 1 : 0;
             if (a > 0.02) {
                 cairo_move_to(cr, nose.X * r, 0.28 * r);
                 cairo_line_to(cr, nose.X * r, 0.36 * r);
@@ -223,10 +230,10 @@ void drawDogHead(cairo_t* cr, double cx, double cy, double r, const HeadPose& p)
                 cairo_curve_to(cr, nose.X * r, 0.46 * r, nose.X * r + 0.15 * r, 0.46 * r, nose.X * r + 0.2 * r, 0.36 * r);
                 strokeWith(cr, withAlpha(pal::ink, a), 0.065 * r);
             }
-            if (yaw > 0.02) {
+            if (yaw >= 0.5) {
                 cairo_move_to(cr, 1.55 * r, 0.5 * r);
                 cairo_curve_to(cr, 1.3 * r, 0.58 * r, 0.85 * r, 0.56 * r, 0.68 * r, 0.42 * r);
-                strokeWith(cr, withAlpha(pal::ink, yaw), 0.065 * r);
+                strokeWith(cr, pal::ink, 0.065 * r);
             }
         }
         cairo_restore(cr);
@@ -281,24 +288,33 @@ void drawHeadAssembly(cairo_t* cr, double px, double py, const HeadAssembly& a) 
     double hx = lerp(7.5 * dx, 0, f) + (a.lift) * dx, hy = lerp(7.5 * dy, -10.0, f) + a.lift * dy;
     double neckAng = -lerp(a.dirDeg - 90, 0, f); // collar across the neck
     double cxn = px + lerp(2.2 * dx, 0, f), cyn = py + lerp(2.2 * dy, -3.0, f);
-    // paws: at the chest when standing, reaching ahead when travelling
-    double perpX = -dy, perpY = dx;
-    for (double s : {-1.0, 1.0}) {
+    // Standing: paws at the chest, under the head. Travelling: paws tucked under the chin,
+    // in front of the head, so they read as reaching ahead.
+    auto pawAt = [&](double s, double& x, double& y, double& ang) {
         double restX = px + s * 3.6, restY = py - 0.8;
-        double reach = lerp(3.0 + 2.5 * a.pawSpread, 0, f);
-        double goX = px + dx * (5.5 + reach) + perpX * s * (4.6 - a.grip * 1.2);
-        double goY = py + dy * (5.5 + reach) + perpY * s * (4.6 - a.grip * 1.2);
-        double x = lerp(goX, restX, f), y = lerp(goY, restY, f);
-        double ang = lerp(-(a.dirDeg - 90), s * 10, f);
-        if (f < 0.999) paw(cr, x, y, ang, 1.0);
-        else paw(cr, x, y, ang, 1.0);
-    }
+        double rr = 9.5, c = std::cos(th), sn = -std::sin(th);
+        // head frame: forward (c, sn), down = forward turned clockwise on screen
+        double fx = c, fy = sn, dxn = -sn, dyn = c;
+        double along = s < 0 ? 0.25 : 0.7, down = s < 0 ? 0.95 : 0.85;
+        double grip = a.grip * 0.25;
+        double goX = px + hx + (fx * (along + grip) + dxn * down) * rr;
+        double goY = py + hy + (fy * (along + grip) + dyn * down) * rr;
+        x = lerp(goX, restX, f);
+        y = lerp(goY, restY, f);
+        ang = lerp(-(a.dirDeg - 90) + 90 * (1 - f), s * 10, f);
+    };
     collar(cr, cxn, cyn, neckAng);
+    double fpx, fpy, fang;
+    pawAt(-1, fpx, fpy, fang);
+    paw(cr, fpx, fpy, fang, 1.0); // the far paw goes behind the head
     HeadPose hp = a.head;
     // The travelling head is a profile turned to point along the direction; mirrored art covers -x.
     hp.yaw = std::max(hp.yaw, 1 - f);
     hp.roll = lerp(a.dirDeg, 0, f) + a.shakeDeg + a.head.roll;
     drawDogHead(cr, px + hx, py + hy, 9.5, hp);
+    double npx, npy, nang;
+    pawAt(1, npx, npy, nang);
+    paw(cr, npx, npy, nang, 1.0);
 }
 
 void drawLegs(cairo_t* cr, double px, double py, double tailDeg, bool retract) {
@@ -389,6 +405,16 @@ void drawBodyPath(cairo_t* cr, const std::vector<std::pair<double, double>>& pts
     cairo_restore(cr);
 }
 
+void setBodyCoatSource(cairo_t* cr, double x0, double width) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x0 + width, 0);
+    cairo_pattern_add_color_stop_rgb(g, 0.0, pal::coat.r, pal::coat.g, pal::coat.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.22, pal::coatLight.r, pal::coatLight.g, pal::coatLight.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.55, pal::coat.r, pal::coat.g, pal::coat.b);
+    cairo_pattern_add_color_stop_rgb(g, 1.0, pal::coatDark.r, pal::coatDark.g, pal::coatDark.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
 void drawStandingDog(cairo_t* cr, double px, double py, const StandingPose& p) {
     cairo_save(cr);
     const double groundY = py + 10;
@@ -402,13 +428,11 @@ void drawStandingDog(cairo_t* cr, double px, double py, const StandingPose& p) {
     fillWith(cr, pal::ink);
     pathCircle(cr, px, py + 3 - 6, kBodyOutlineW / 2);
     fillWith(cr, pal::ink);
+    // the same pieces the standing segment draws, so the last landing frame matches it
     cairo_rectangle(cr, px - kBodyTopW / 2, py - 3, kBodyTopW, 6.6);
-    fillWith(cr, pal::coat);
     pathCircle(cr, px, py + 3 - 6, kBodyTopW / 2);
-    fillWith(cr, pal::coat);
-    // belly
-    pathEllipse(cr, px, py + 0.5, 3.6, 3.8);
-    fillWith(cr, withAlpha(pal::cream, 0.9));
+    setBodyCoatSource(cr, px - kBodyTopW / 2, kBodyTopW);
+    cairo_fill(cr);
     drawHeadAssembly(cr, px, py, p.head);
     cairo_restore(cr);
 }

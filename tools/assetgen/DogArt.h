@@ -60,6 +60,10 @@ void drawStandingDog(cairo_t* cr, double px, double py, const StandingPose& p);
 // whole: sequences, the curtain, the basket).
 void drawBodyPath(cairo_t* cr, const std::vector<std::pair<double, double>>& pts, double scale = 1.0);
 
+// The coat's shading across the body (a cylinder lit from the left), as a source for fills
+// spanning x0 .. x0 + width.
+void setBodyCoatSource(cairo_t* cr, double x0, double width);
+
 // Outline and coat widths of the body, in units.
 constexpr double kBodyOutlineW = 14.0;
 constexpr double kBodyTopW = 11.0;

@@ -744,12 +744,12 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
                 drawGem(cr, 10, 10 + bob, 1.0, pal::cyan, pal::cyanDark, shine, glint);
             }));
             out.push_back(makeSprite(frameName("gem/big_", i), 2 * T, 2 * T, kObjPpu * 1.2, T, T, [=](cairo_t* cr) {
-                drawGem(cr, 20, 20 + bob * 2, 2.4, pal::violet, pal::violetDark, shine, glint);
+                drawGem(cr, 20, 20 + bob * 2, 2.0, pal::violet, pal::violetDark, shine, glint);
             }));
             out.push_back(makeSprite(frameName("gem/small_collect_", i), 32, 32, kObjPpu, 16, 16,
                                      [=](cairo_t* cr) { drawGemCollect(cr, 16, 16, 1.0, pal::cyan, pal::cyanDark, i); }, true));
             out.push_back(makeSprite(frameName("gem/big_collect_", i), 64, 64, kObjPpu, 32, 32,
-                                     [=](cairo_t* cr) { drawGemCollect(cr, 32, 32, 2.4, pal::violet, pal::violetDark, i); }, true));
+                                     [=](cairo_t* cr) { drawGemCollect(cr, 32, 32, 2.0, pal::violet, pal::violetDark, i); }, true));
             out.push_back(makeSprite(frameName("key/collect_", i), 32, 32, kObjPpu, 16, 16, [=](cairo_t* cr) {
                 // the key jumps, spins once and bursts into gold sparks
                 double t = i / 11.0;

@@ -862,12 +862,12 @@ void drawSpeed(cairo_t* cr, int kind, int frame) {
         Look l{mix(hex(0xdff4ff), hex(0xf4fcff), lit), 0.9, hex(0x3c5a80), 0.9, hex(0xb9dcf2), 0.0};
         drawUnion(cr, [&](cairo_t* k) {
             double x0 = kind == 2 ? 3 : -2, x1 = kind == 4 ? 17 : 22;
-            pathRoundRect(k, x0, 4, x1 - x0, 12, kind == 3 ? 0 : 6);
-            if (kind == 2) pathCircle(k, 7, 6, 4.5);
-            if (kind == 4) pathCircle(k, 13, 6, 4.5);
+            pathRoundRect(k, x0, 5, x1 - x0, 11.5, kind == 3 ? 0 : 5.75);
+            if (kind == 2) pathCircle(k, 7.5, 6.5, 4.4);
+            if (kind == 4) pathCircle(k, 12.5, 6.5, 4.4);
             if (kind == 3) {
-                pathCircle(k, 6, 4.8, 3.8);
-                pathCircle(k, 14.5, 4.2, 4.2);
+                pathCircle(k, 6, 6.2, 3.6);
+                pathCircle(k, 14.5, 5.8, 4.0);
             }
             cairo_set_fill_rule(k, CAIRO_FILL_RULE_WINDING);
         }, l);

@@ -214,31 +214,28 @@ void curtainBand(cairo_t* cr, double x0, double x1) {
 }
 
 void curtainFace(cairo_t* cr) {
-    // The torso joins at the left edge; a big head looks ahead to the right.
-    curtainBand(cr, 0, 40);
+    // The torso joins at the left edge and ends in a round chest; a big head looks ahead.
+    curtainBand(cr, 0, 90);
+    auto chest = [](cairo_t* k) { pathEllipse(k, 90, kCurtainH / 2, 46, kCurtainH / 2 - 2); };
     cairo_save(cr);
-    cairo_translate(cr, 0, 0);
-    // neck rounding into the head
-    drawShape(cr, [](cairo_t* k) {
-        cairo_move_to(k, -2, 3);
-        cairo_curve_to(k, 60, 3, 70, 60, 75, 125);
-        cairo_curve_to(k, 70, 190, 60, kCurtainH - 3, -2, kCurtainH - 3);
-        cairo_close_path(k);
-    }, Look{pal::coat, 0, pal::ink});
-    cairo_new_path(cr);
-    cairo_move_to(cr, -2, 3);
-    cairo_curve_to(cr, 60, 3, 70, 60, 75, 125);
-    cairo_move_to(cr, -2, kCurtainH - 3);
-    cairo_curve_to(cr, 60, kCurtainH - 3, 70, 190, 75, 125);
-    strokeWith(cr, pal::ink, 4);
+    chest(cr);
+    cairo_clip(cr);
+    curtainTorso(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 90, 0, 60, kCurtainH);
+    cairo_clip(cr);
+    outlineShape(cr, chest, 4);
+    cairo_restore(cr);
+    // front paw reaching forward under the chin
+    drawShape(cr, [](cairo_t* k) { pathEllipse(k, 150, 226, 34, 14); }, Look{pal::coatLight, 4, pal::ink, 2, pal::coat, 0.25});
     HeadPose p;
-    p.yaw = 0.4;
+    p.yaw = 0.38;
     p.mouthOpen = 0.35;
     p.tongue = 0.6;
-    p.earSwing = 30;
-    p.lookX = 0.6;
-    drawDogHead(cr, 100, 118, 74, p);
-    cairo_restore(cr);
+    p.earSwing = 35;
+    p.lookX = 0.7;
+    drawDogHead(cr, 112, 112, 62, p);
 }
 
 void curtainButt(cairo_t* cr) {
