@@ -19,11 +19,18 @@ namespace tw::kit {
 // the same template twice adds nothing the second time: `more` checks for its component first.
 inline void extend(eng::Templates& templates, const std::string& name, std::function<void(eng::Object&)> more) {
     const eng::Template* base = templates.find(name);
-    std::function<void(eng::Object&)> before = base ? base->build : nullptr;
-    templates.add(name, [before, more](eng::Object& root) {
+    if (!base) {
+        templates.add(name, std::move(more));
+        return;
+    }
+    std::function<void(eng::Object&)> before = base->build;
+    // Templates::add hands a replacement for an existing name an emptied builder (the new one is
+    // moved into a temporary before the name is looked up), so the entry, which the registry owns
+    // as a mutable value, is completed in place.
+    const_cast<eng::Template*>(base)->build = [before, more](eng::Object& root) {
         if (before) before(root);
         more(root);
-    });
+    };
 }
 
 // Frames prefix00, prefix01, ... (missing ones are logged by the resources and left out).
