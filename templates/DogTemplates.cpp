@@ -5,9 +5,11 @@
 // behind the head end of the last segment; the legs sit at the tail end of segment 0.
 //
 // The ground probes, for a head pointing up, relative to the point the dog places them at (4 units
-// behind the head end): the front probe 1 unit beyond the head end, the side probes 1 unit behind
-// it and 4 to each side. Each senses a circle of radius 2, so a side probe reaches 6 from the axis,
-// the half width of the body: a dog standing 7 units off a wall can run along it without grabbing.
+// behind the head end): all three 1 unit beyond the head end, the side ones 4 to each side. Each
+// senses a circle of radius 2, so the head feels 3 units ahead and 6 to each side of its axis, the
+// half width of the body: a dog standing 7 units off a wall runs along it without grabbing it, and a
+// head that meets a flat surface touches it with all three probes at once, so the grab's corner
+// correction and the stumble see which side has ground.
 #include "templates/DogTemplates.h"
 
 #include <string>
@@ -53,8 +55,8 @@ void buildDog(eng::Object& root) {
     eng::Object* left = e.world().createObject("colliderLeft", colliders);
     eng::Object* right = e.world().createObject("colliderRight", colliders);
     front->setLocalPosition(0, 5);
-    left->setLocalPosition(-4, 3);
-    right->setLocalPosition(4, 3);
+    left->setLocalPosition(-4, 5);
+    right->setLocalPosition(4, 5);
 
     DogController& d = root.addComponent<DogController>();
     d.colliders = colliders;

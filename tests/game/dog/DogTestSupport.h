@@ -26,6 +26,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -39,6 +40,8 @@
 #include "game/ui/TransitionController.h"
 #include "templates/DogTemplates.h"
 #include "templates/LevelTemplates.h"
+#include "templates/PathHazardTemplates.h"
+#include "templates/PlatformTemplates.h"
 
 namespace tw::test {
 
@@ -128,8 +131,9 @@ struct DogGameOptions {
     bool transition = true; // a scene transition object, as the game scene has
     int lastCheckpoint = 0;
     bool tutorialSeen = true;
-    // Runs on every template registration, to decorate a template for a test.
-    std::function<void(eng::Engine&)> templates;
+    // Templates put ahead of the level's own in the game controller's list, so construction finds
+    // these first by name.
+    std::vector<eng::Template> templates;
 };
 
 inline DogGameOptions withFile(const std::string& file) {
@@ -152,8 +156,9 @@ public:
         NotingSoundManager::log = &sounds;
         engine = std::make_unique<eng::Engine>(config());
         registerLevelTemplates(*engine);
+        addPlatformComponents(engine->world().templates());
+        addPathHazardComponents(engine->world().templates());
         registerDogTemplates(*engine);
-        if (options_.templates) options_.templates(*engine);
         engine->registerScene("Game", [this](eng::Engine& e) { buildScene(e); });
         engine->prefs().setInt(progress::LAST_CP, options_.lastCheckpoint);
         engine->prefs().setInt(progress::HAS_SEEN_TUTORIAL, options_.tutorialSeen ? 1 : 0);
@@ -247,6 +252,7 @@ private:
 
         eng::Object* o = w.createObject("GameController");
         GameController& gc = o->addComponent<GameController>();
+        for (const eng::Template& t : options_.templates) gc.templates.push_back(&t);
         for (const std::string& n : levelTemplateNames())
             if (const eng::Template* t = w.templates().find(n)) gc.templates.push_back(t);
         auto& t = w.templates();
@@ -279,17 +285,14 @@ private:
     fs::path clipsDir_;
 };
 
-// Adds the pipe-end behaviour to the "pipe1" template. Its teleporter box is kept to the middle of
-// the cell, so a head leaving along the cell's edge does not touch its own mouth.
-inline void pipeEndsOnPipe1(eng::Engine& e) {
-    const eng::Template* old = e.world().templates().find("pipe1");
-    auto build = old ? old->build : std::function<void(eng::Object&)>{};
-    e.world().templates().add("pipe1", [build](eng::Object& root) {
-        if (build) build(root);
-        for (auto& c : root.components())
-            if (auto* col = dynamic_cast<eng::Collider*>(c.get())) col->size = {6, 6};
-        root.addComponent<PipeEnd>();
-    });
+// A pipe mouth with its pipe end, a teleporter box of `size` in the middle of the cell.
+inline eng::Template pipeMouth(eng::Vec2 size = {20, 20}) {
+    return {"pipe1", [size](eng::Object& root) {
+                root.tag = "teleporter";
+                root.layer = root.engine().physics().layer(GROUND_LAYER);
+                eng::Collider::box(root, size, {10, -10});
+                root.addComponent<PipeEnd>();
+            }};
 }
 
 inline eng::InputState touch(eng::TouchPhase phase, eng::Vec2 pos, eng::Vec2 delta = {}) {

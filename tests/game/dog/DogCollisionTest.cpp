@@ -1,0 +1,211 @@
+// Scenario tests of what the dog's head runs into: metal, its own body, pipes and the screen edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/objects/PipeEnd.h"
+#include "tests/game/dog/DogTestSupport.h"
+
+using namespace tw;
+using namespace tw::test;
+
+TEST(DogMetal, ABlockedHeadIsPulledBackByWholeUnitsAndShakesOnce) {
+    DogGame g("metal-shake", withFile("dog_metal_shake"));
+    g.frames(2);
+    DogController& dog = g.dog();
+    ASSERT_NEAR(dog.bodyParts[0].position.x, 115, 1e-4) << "the pad puts the dog at x 115";
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return dog.shakeNoTimer == 1; }), 0);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+    EXPECT_EQ(g.head().length, std::floor(g.head().length)) << "pulled back by whole units";
+    // The metal's bottom is at y -140; the front probe reaches 3 beyond the head end.
+    EXPECT_LT(g.head().getEndPosition(3).y, -140);
+    EXPECT_GT(g.head().getEndPosition(3).y, -143);
+    EXPECT_EQ(dog.stumbleSwipe, D::NONE) << "metal on both sides: nowhere to stumble";
+    EXPECT_EQ(g.sounds.count("sfx/no_shake"), 1);
+
+    // The head keeps pushing; the shake runs 31 steps, frames 0 to 15, and does not come back.
+    std::vector<const eng::Sprite*> shown;
+    const int shake = g.until([&] {
+        shown.push_back(dog.headSpriteDisplay->sprite);
+        return dog.shakeNoTimer == 0;
+    });
+    EXPECT_EQ(shake, 31);
+    EXPECT_EQ(shown.front(), dog.noUpSprites[0]);
+    EXPECT_EQ(shown.back(), dog.noUpSprites[15]);
+    EXPECT_TRUE(dog.hasShakenHead);
+    g.frames(60);
+    EXPECT_EQ(dog.shakeNoTimer, 0);
+    EXPECT_EQ(g.sounds.count("sfx/no_shake"), 1);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+}
+
+TEST(DogMetal, AHeadCaughtOffCentreStumblesAroundTheEdge) {
+    DogGame g("metal-stumble", withFile("dog_metal_stumble"));
+    g.frames(2);
+    DogController& dog = g.dog();
+    g.key(D::UP);
+    // x 115 snaps to the grid line at 120: the head is left of it, and the left probe is free.
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() > 1; }), 0);
+    EXPECT_EQ(g.head().direction, D::LEFT) << "a quarter turn towards the free side";
+    EXPECT_EQ(dog.bufferSwipe, D::UP);
+    // From its third step the buffered swipe turns the head back up, beside the metal.
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() > 2; }, 20), 0);
+    EXPECT_EQ(g.head().direction, D::UP);
+    EXPECT_LT(g.head().position.x, 115);
+    // It climbs past the metal and grabs the ceiling.
+    ASSERT_GT(g.until([&] { return DogController::state == S::LEGS_RETRACTING; }), 0);
+    EXPECT_NEAR(g.head().getEndPosition(0).y, -86, 1e-3);
+    ASSERT_GT(g.until([&] { return DogController::state == S::IDLE; }), 0);
+    ASSERT_EQ(dog.bodyParts.size(), 1u);
+    // Off the grid line at the grab, the flipped dog stands 7 units inside the ceiling tile it holds.
+    EXPECT_NEAR(dog.bodyParts[0].position.x, 113, 1e-3);
+}
+
+namespace {
+
+// Up 40, right to x `rightTo`, then down: the head ends up beside the dog's own first segment.
+void hook(DogGame& g, float rightTo) {
+    g.frames(2);
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y >= -213; }), 0);
+    g.key(D::RIGHT);
+    ASSERT_EQ(g.dog().bodyParts.size(), 2u);
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).x >= rightTo && g.dog().swipeTimer > 5; }), 0);
+    g.key(D::DOWN);
+    ASSERT_EQ(g.dog().bodyParts.size(), 3u);
+}
+
+} // namespace
+
+TEST(DogSelf, TheHeadCannotCrossItsOwnBodyAndSniffsItsLegs) {
+    DogGame g("self-cross");
+    hook(g, 150);
+    DogController& dog = g.dog();
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y <= -247; }), 0);
+    g.key(D::LEFT);
+    ASSERT_EQ(dog.bodyParts.size(), 4u) << "far from the body, the turn is taken";
+    ASSERT_GT(g.until([&] { return dog.shakeNoTimer > 0; }), 0);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+    // Segment 0 rises at x 110; the head's test points lie 5 beyond its end and 6 to each side.
+    const float stop = g.head().getEndPosition(0).x;
+    EXPECT_GE(stop - 5, 116);
+    EXPECT_LT(stop - 5, 118);
+    EXPECT_NE(g.log.find("REPORT ACHIEVEMENT: SNIFF YOUR BUTT"), std::string::npos)
+        << "the legs are within 17 units of the head";
+    g.frames(30);
+    EXPECT_GE(g.head().getEndPosition(0).x, stop - 1) << "it keeps pushing and is held back";
+    EXPECT_EQ(dog.bodyParts.size(), 4u);
+}
+
+TEST(DogSelf, ATurnIntoTheBodyIsUndoneAndTheManualSwipeBuffered) {
+    DogGame g("self-turn");
+    hook(g, 122);
+    DogController& dog = g.dog();
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y <= -240 && dog.swipeTimer > 8; }), 0);
+    const int corners = dog.nCorners;
+    g.key(D::LEFT);
+    EXPECT_EQ(dog.bodyParts.size(), 3u);
+    EXPECT_EQ(dog.nCorners, corners);
+    EXPECT_EQ(dog.growingTimer, 9);
+    EXPECT_EQ(dog.bufferSwipe, D::LEFT);
+    EXPECT_EQ(dog.bufferSwipeTimer, 1);
+    EXPECT_EQ(DogController::state, S::EXTENDING) << "the dog carries on down";
+    EXPECT_EQ(g.head().direction, D::DOWN);
+}
+
+// A pipe's way out runs along an edge of its mouth's cell, so these mouths keep their box to the
+// middle of the cell: a head leaving along the edge must not feel its own mouth.
+TEST(DogPipe, ThroughThePipeAndBackOutAgain) {
+    DogGameOptions o = withFile("dog_pipes");
+    o.templates = {pipeMouth({6, 6})};
+    DogGame g("pipes", o);
+    g.frames(2);
+    DogController& dog = g.dog();
+    Level* level = GameController::getCurrentLevel();
+    ASSERT_EQ(level->pipes.size(), 2u);
+    PipeEnd* a = level->pipes[0]->getComponent<PipeEnd>();
+    PipeEnd* b = level->pipes[1]->getComponent<PipeEnd>();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->otherEnd, b);
+    ASSERT_EQ(a->direction, D::RIGHT);
+    ASSERT_EQ(b->direction, D::UP);
+
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() == 2u; }), 0);
+    EXPECT_TRUE(a->isFull && b->isFull);
+    EXPECT_EQ(dog.nPipes, 1);
+    EXPECT_EQ(dog.bodyParts[0].enteringPipe, a);
+    EXPECT_EQ(dog.bodyParts[0].exitingPipe, b);
+    EXPECT_EQ(g.sounds.count("sfx/pipe_enter"), 1);
+    // The new segment leaves B's way out, (240, -170), upwards.
+    EXPECT_EQ(g.head().direction, D::UP);
+    EXPECT_NEAR(g.head().position.x, 240, 1e-4);
+    EXPECT_NEAR(g.head().position.y, -170, 1e-4);
+    EXPECT_EQ(dog.swipeTimer, -2) << "set to -3 at the pipe, one step ago";
+    EXPECT_EQ(dog.noCameraLimitTimer, 2);
+
+    // Only the part after the pipe is framed.
+    g.frames(10);
+    EXPECT_NEAR(dog.getCameraCenterPosition().x, 240, 1e-3);
+
+    // Back out: the head retracts, leaves the pipe and frees both mouths.
+    g.key(D::DOWN);
+    ASSERT_EQ(DogController::state, S::HEAD_RETRACTING);
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() == 1u; }), 0);
+    EXPECT_FALSE(a->isFull || b->isFull);
+    EXPECT_EQ(dog.nPipes, 0);
+    EXPECT_EQ(dog.bodyParts[0].enteringPipe, nullptr);
+    EXPECT_EQ(dog.noCameraLimitTimer, 2) << "set again when the head came back out, one step ago";
+    ASSERT_GT(g.until([&] { return DogController::state == S::IDLE; }), 0);
+    EXPECT_NEAR(dog.bodyParts[0].position.x, 110, 1e-4);
+    EXPECT_NEAR(dog.bodyParts[0].position.y, -253, 1e-4);
+
+    // And through again, up to the ceiling above B; the legs follow through the pipe.
+    ASSERT_GT(g.until([&] { return DogController::state == S::LANDING; }), 0);
+    ASSERT_GT(g.until([&] { return DogController::state == S::IDLE; }), 0);
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LEGS_RETRACTING; }), 0);
+    EXPECT_EQ(dog.bodyParts.size(), 2u);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LANDING; }), 0);
+    ASSERT_EQ(dog.bodyParts.size(), 1u);
+    // The head grabbed on the grid line x 240; the dog stands 7 inside the ceiling on its right.
+    EXPECT_NEAR(dog.bodyParts[0].position.x, 247, 1e-3);
+    EXPECT_NEAR(dog.bodyParts[0].position.y, -87, 1e-3);
+    EXPECT_FALSE(a->isFull || b->isFull) << "landing frees every mouth";
+    EXPECT_EQ(dog.nPipes, 0);
+}
+
+TEST(DogPipe, AMouthTheBodyAlreadyRunsThroughBlocksTheHead) {
+    DogGameOptions o = withFile("dog_pipes");
+    o.templates = {pipeMouth({6, 6})};
+    DogGame g("pipe-full", o);
+    g.frames(2);
+    PipeEnd* a = GameController::getCurrentLevel()->pipes[0]->getComponent<PipeEnd>();
+    a->isFull = true;
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return g.dog().shakeNoTimer > 0; }), 0);
+    EXPECT_EQ(g.dog().bodyParts.size(), 1u);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+    EXPECT_LT(g.head().getEndPosition(3).y, -173) << "held below the mouth's box";
+}
+
+TEST(DogEdge, ASideStretchStopsTenUnitsInsideTheScreenAndShakes) {
+    DogGame g("edge");
+    g.frames(2);
+    g.key(D::UP);
+    g.frames(12);
+    g.key(D::LEFT);
+    ASSERT_EQ(g.dog().bodyParts.size(), 2u);
+    ASSERT_GT(g.until([&] { return g.dog().shakeNoTimer > 0; }), 0);
+    g.frames(40);
+    // The camera rests at x 215 at the start of level 0; the view has widened a little with the body.
+    const float W = GameController::currentWidth;
+    EXPECT_GT(W, 2 * 106 * 1280.0f / 720.0f);
+    const float sx = g.headObject().x - g.cameraX();
+    EXPECT_GT(sx, -W / 2 + 10 - 2.5f);
+    EXPECT_LT(sx, -W / 2 + 10 + 2.5f);
+    EXPECT_EQ(g.sounds.count("sfx/no_shake"), 1);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+}
