@@ -66,10 +66,14 @@ void chunkyLetter(cairo_t* cr, const std::string& ch, double cx, double baseline
 
 // ---------------- studio intro: 240 x 120 units around the centre ----------------
 
-constexpr double kIntroW = 240, kIntroH = 120;
+constexpr double kIntroW = 340, kIntroH = 170;
 
 void drawIntroFrame(cairo_t* cr, int f) {
-    const double cx = kIntroW / 2, cy = kIntroH / 2 + 6;
+    // drawn at 240 x 120 and enlarged to fill the canvas
+    cairo_translate(cr, kIntroW / 2, kIntroH / 2);
+    cairo_scale(cr, kIntroW / 240.0, kIntroW / 240.0);
+    cairo_translate(cr, -120, -60);
+    const double cx = 120, cy = 60 + 6;
     TextStyle st;
     st.size = 30;
     st.outline = 2.2;
@@ -166,16 +170,16 @@ void drawIntroBackdrop(cairo_t* cr) {
 
 // ---------------- title: 300 x 130 units ----------------
 
-constexpr double kTitleW = 300, kTitleH = 130;
+constexpr double kTitleW = 340, kTitleH = 130;
 
 void drawTitleFrame(cairo_t* cr, int f) {
     const double cx = kTitleW / 2;
     TextStyle st;
-    st.size = 50;
+    st.size = 46;
     st.outline = 3;
     st.tracking = -1;
     const std::string word = "Tumblewag";
-    auto xs = letterCentres(word, st, cx - 8);
+    auto xs = letterCentres(word, st, cx - 14);
     const double bodyY = 96, left = xs.front() - 24, right = xs.back() + 22;
     // 0-24: the dog runs in and stretches across (stretch sound at 25); 25-56: the letters spring
     // up out of its back one after another; 57: the title pops (appear sound); 58-69 it settles.
@@ -406,12 +410,12 @@ void drawEnding2Backdrop(cairo_t* cr) {
     cairo_line_to(cr, W, 160);
     strokeWith(cr, pal::ink, 1.6);
     // window with the night sky
-    drawShape(cr, [](cairo_t* k) { pathRoundRect(k, 270, 36, 70, 60, 6); }, Look{hex(0x2d3a78), 2.4, pal::ink});
-    for (auto [x, y] : {std::pair{285.0, 52.0}, {320.0, 48.0}, {300.0, 75.0}, {330.0, 80.0}}) sparkle(cr, x, y, 2.5, pal::white);
-    cairo_move_to(cr, 305, 36);
-    cairo_line_to(cr, 305, 96);
-    cairo_move_to(cr, 270, 66);
-    cairo_line_to(cr, 340, 66);
+    drawShape(cr, [](cairo_t* k) { pathRoundRect(k, 300, 40, 66, 58, 6); }, Look{hex(0x2d3a78), 2.4, pal::ink});
+    for (auto [x, y] : {std::pair{313.0, 55.0}, {348.0, 51.0}, {328.0, 78.0}, {356.0, 83.0}}) sparkle(cr, x, y, 2.5, pal::white);
+    cairo_move_to(cr, 333, 40);
+    cairo_line_to(cr, 333, 98);
+    cairo_move_to(cr, 300, 69);
+    cairo_line_to(cr, 366, 69);
     strokeWith(cr, pal::wood, 3);
     // rug
     drawShape(cr, [](cairo_t* k) { pathEllipse(k, 200, 182, 120, 16); }, Look{hex(0xd8463c), 1.8, pal::ink, 0, {}, 0.2});
@@ -502,7 +506,7 @@ void drawEnding2Frame(cairo_t* cr, int f) {
         for (size_t i = 0; i < w.size(); ++i) {
             double a = clamp01((f - 47 - i * 0.9) / 5.0);
             if (a <= 0 || w[i] == ' ') continue;
-            chunkyLetter(cr, w.substr(i, 1), xs[i], 34, st, 1, easeOutBack(a, 2.4), hex(0xffe9a8), hex(0xf2a33c));
+            chunkyLetter(cr, w.substr(i, 1), xs[i], 30, st, 1, easeOutBack(a, 2.4), hex(0xffe9a8), hex(0xf2a33c));
         }
     }
 }
