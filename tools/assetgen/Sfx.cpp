@@ -37,34 +37,38 @@ NoiseSpec noise(double start, double dur, double fc0, double fc1, double gain, d
     return n;
 }
 
-// A small dog's "ruff": a buzzy voice with a falling pitch through two mouth resonances.
+// A small dog's "arf": a rough voice that jumps up and falls, through three mouth resonances
+// that close from "a" towards "o".
 Buffer bark() {
-    Buffer src;
-    ToneSpec v = tone(0.0, 0.2, 820, 470, Wave::Saw, 0.6, 0.35);
-    v.attack = 0.006;
-    v.glideCurve = 0.6;
-    v.vibratoHz = 38;
-    v.vibratoDepth = 0.6;
-    addTone(src, v);
-    addNoise(src, noise(0.0, 0.05, 3000, 1500, 0.25, 0.05, true, 1.2, 11));
-    // formants: a resonant band pass per vowel region, gliding from "a" towards "u"
+    const double dur = 0.21;
+    Buffer src(samplesFor(dur), 0.0f);
+    Rng rng(77);
+    double phase = 0;
+    for (size_t i = 0; i < src.size(); ++i) {
+        double t = i / kRate;
+        double f = t < 0.025 ? lerp(600, 920, t / 0.025) : 920 * std::pow(500.0 / 920.0, std::min(1.0, (t - 0.025) / 0.15));
+        f *= 1 + 0.03 * (rng.uniform() - 0.5); // a little roughness
+        phase += f / kRate;
+        double v = 2 * (phase - std::floor(phase)) - 1;
+        v = 0.8 * v + 0.35 * (rng.uniform() * 2 - 1) * (t < 0.03 ? 1.0 : 0.35);
+        double env = std::min(1.0, t / 0.004) * (t < 0.04 ? 1.0 : std::pow(10.0, -2.2 * (t - 0.04) / 0.15));
+        src[i] = static_cast<float>(v * env);
+    }
     Buffer out(src.size(), 0.0f);
-    const double f1s[] = {950, 1500, 2900}, f1e[] = {620, 1050, 2500}, amp[] = {1.0, 0.55, 0.2};
+    const double fs[] = {1050, 1950, 3100}, fe[] = {700, 1300, 2700}, amp[] = {1.0, 0.6, 0.25};
     for (int k = 0; k < 3; ++k) {
         double low = 0, band = 0;
         for (size_t i = 0; i < src.size(); ++i) {
             double u = double(i) / src.size();
-            double fc = f1s[k] * std::pow(f1e[k] / f1s[k], u);
+            double fc = fs[k] * std::pow(fe[k] / fs[k], u);
             double f = 2 * std::sin(3.14159265 * fc / kRate);
             low += f * band;
-            double high = src[i] - low - 0.18 * band;
+            double high = src[i] - low - 0.2 * band;
             band += f * high;
             out[i] += static_cast<float>(band * amp[k] * 0.5);
         }
     }
-    Buffer twice;
-    mixInto(twice, out, 0, 1.0);
-    return twice;
+    return out;
 }
 
 Buffer chime(std::initializer_list<double> notes, double step, double dur, double gain, double bright) {
