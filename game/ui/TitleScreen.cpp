@@ -1,0 +1,155 @@
+#include "game/ui/TitleScreen.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GlobalSettings.h"
+#include "game/services/GameServices.h"
+#include "game/services/PopupController.h"
+#include "game/services/ServicesRoute.h"
+#include "game/ui/ClearData.h"
+#include "game/ui/Settings.h"
+#include "game/ui/SimpleButton.h"
+#include "game/ui/TitleInput.h"
+#include "game/ui/TransitionController.h"
+#include "game/ui/UIController.h"
+
+namespace tw {
+
+std::string TitleScreen::pictureName(const char* prefix, int i) {
+    return std::string(prefix) + (i < 10 ? "0" : "") + std::to_string(i);
+}
+
+void TitleScreen::awake() {
+    TitleInput::reset();
+    eng::Engine& e = engine();
+    e.setTargetFrameRate(60);
+    GlobalSettings::computeCameraSettings();
+    titleUIScale = GlobalSettings::ratioCoef > 1 ? 1 / GlobalSettings::ratioCoef : 1;
+    if (eng::Camera* cam = e.mainCamera()) cam->size = CAMERA_SIZE;
+    updateCogAndDarkBackground();
+    if (darkenBackground) {
+        if (auto* sr = darkenBackground->getComponent<eng::SpriteRenderer>()) sr->color = {0, 0, 0, 0.75f};
+        darkenBackground->setActive(false);
+    }
+    if (settings) settings->object().setActive(false);
+    if (clearData) clearData->object().setActive(false);
+
+    sprites.assign(nImages, nullptr);
+    eng::Resources& res = e.resources();
+    for (int i = 0; i < nImages; ++i) {
+        const std::string name = pictureName(PICTURE_PREFIX, i);
+        if (res.hasSprite(name)) sprites[static_cast<std::size_t>(i)] = res.sprite(name);
+    }
+    if (SoundManager* sm = SoundManager::instance) sm->playMusic(sm->musicTitleAudioClip, SoundManager::MUSIC_VOLUME);
+    if (ui) ui->customUpdate();
+    GameServices::TrackScreenView("Title");
+
+    // The exit dialog's answer comes back by name to this object.
+    object().addComponent<ServicesRoute>().on("Quit", [this](const std::string& msg) { Quit(msg); });
+}
+
+void TitleScreen::Quit(const std::string&) { engine().quit(); }
+
+void TitleScreen::updateCogAndDarkBackground() {
+    const float r = GlobalSettings::screenRatio;
+    const float halfWidth = CAMERA_SIZE * r;
+    float cogZ = 0;
+    if (cog) {
+        eng::Object& o = cog->object();
+        cogZ = o.localPosition().z;
+        o.setLocalPosition({halfWidth - 16, 90, cogZ});
+    }
+    if (googlePlusButton) googlePlusButton->object().setLocalPosition({-halfWidth + 20, 91, cogZ});
+    if (darkenBackground) {
+        const eng::Vec3 s = darkenBackground->localScale();
+        darkenBackground->setLocalScale({halfWidth * 2 / 50, 4.24f, s.z});
+    }
+    if (playButton)
+        if (auto* box = playButton->object().getComponent<eng::Collider>()) {
+            const eng::Vec2 offset{halfWidth - 230, -14};
+            if (!(box->offset == offset)) box->setOffset(offset);
+        }
+}
+
+bool TitleScreen::dialogShown() const {
+    return (settings && (settings->isOpen() || settings->isActive())) || (clearData && clearData->isOpen()) ||
+           (popup && popup->isOpen());
+}
+
+void TitleScreen::fixedUpdate() {
+    GlobalSettings::computeCameraSettings();
+    updateCogAndDarkBackground();
+    if (transition) transition->updateScale();
+
+    if (runningTimer > 0) {
+        // A missing picture leaves the last one standing.
+        const std::size_t i = static_cast<std::size_t>(runningTimer / 2);
+        if (picture && i < sprites.size() && sprites[i]) picture->sprite = sprites[i];
+        runningTimer = runningTimer == LAST_STEP ? 0 : runningTimer + 1;
+    }
+    if (runningTimer == 0) {
+        if (startGraph) startGraph->setActive(startTimer % 40 >= 20);
+        ++startTimer;
+    }
+    if (SoundManager* sm = SoundManager::instance) {
+        if (runningTimer == 50) sm->playSound(sm->titleStretchAudioClip, 0.3f, false);
+        if (runningTimer == 114) sm->playSound(sm->titleAppearAudioClip, 0.5f, false);
+    }
+}
+
+void TitleScreen::startGame() {
+    leaving_ = true;
+    TransitionController::fromTitleScreen = true;
+    if (transition) transition->fadeIn(TransitionController::GAME, true, 0.08f);
+}
+
+void TitleScreen::update() {
+    // On its way to the game: the transition has the screen.
+    if (leaving_) return;
+    const bool animating = runningTimer >= 1 && runningTimer < PLAY_FROM_STEP;
+
+    // The play button acts on touch-down. While the animation still runs, holding it keeps the
+    // rest of the title's handling back too.
+    if (playButton && playButton->down) {
+        if (animating) return;
+        startGame();
+        return;
+    }
+    // A release the pop-up took, or a key a dialog took, is not also the title's.
+    if (TitleInput::consumed() || dialogShown()) {
+        if (cog) cog->pressed = false;
+        if (googlePlusButton) googlePlusButton->pressed = false;
+        return;
+    }
+
+    SimpleButton* keyed = TitleInput::dialogKeys(keys_, {playButton, cog, googlePlusButton});
+    if (keyed && keyed == playButton) {
+        if (!animating) startGame();
+        return;
+    }
+    if ((cog && cog->isPressed()) || (keyed && keyed == cog)) {
+        if (settings) {
+            if (settings->isOpen())
+                settings->close();
+            else
+                settings->open();
+        }
+    }
+    if ((googlePlusButton && googlePlusButton->isPressed()) || (keyed && keyed == googlePlusButton)) {
+        if (GameServices::IsPlayerSignedIn())
+            GameServices::ForceSignOut();
+        else
+            GameServices::ForceSignIn();
+    }
+    if (TitleInput::keyDown(eng::Key::Back) && !(settings && settings->isOpen()) && !(clearData && clearData->isOpen())) {
+        TitleInput::consume();
+        GameServices::ShowExitConfirm();
+    }
+}
+
+} // namespace tw

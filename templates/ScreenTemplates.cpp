@@ -1,0 +1,134 @@
+// Templates and builders shared by the intro, title and ending scenes.
+//
+// The transition template is one unscaled root with three children:
+//   cover    TransitionController and the 50 x 50 cover picture it stretches over the view;
+//   UIDog    the dog curtain (butt, a torso one unit wide stretched over the view, face);
+//   logo     the game logo.
+// The curtain and the logo are not children of the cover, so its stretching leaves them at unit
+// scale and their slides take the frames they are meant to.
+#include "templates/ScreenTemplates.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/net/UrlPolicy.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GlobalSettings.h"
+#include "game/services/CrossPromotion.h"
+#include "game/ui/ExtraButtons.h"
+#include "game/ui/SimpleButton.h"
+#include "game/ui/TransitionController.h"
+#include "game/ui/UIDog.h"
+#include "platform/ConfigFile.h"
+
+namespace tw {
+
+namespace {
+
+eng::Object* child(eng::Object& parent, const char* name, const eng::Sprite* sprite, eng::Vec3 position, int layer) {
+    eng::Object* o = parent.world().createObject(name, &parent);
+    o->setLocalPosition(position);
+    if (sprite) o->addComponent<eng::SpriteRenderer>(sprite, layer, 0);
+    return o;
+}
+
+} // namespace
+
+ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides) {
+    const auto file = engine.resources().findFile(SCREEN_SETTINGS_FILE);
+    ConfigFile cfg = file ? ConfigFile::load(*file) : ConfigFile::parse({}, SCREEN_SETTINGS_FILE);
+    cfg.apply(overrides);
+
+    std::string link;
+    if (const std::string* v = cfg.find(GAME_WEB_LINK_KEY); v && !v->empty()) {
+        link = *v;
+    } else if (const std::string* studio = cfg.find(CrossPromotion::STUDIO_URL_KEY); studio && !studio->empty()) {
+        link = *studio;
+        while (!link.empty() && link.back() == '/') link.pop_back();
+        link += "/mobile/?app=tumblewagmobile";
+    }
+    if (!link.empty() && !eng::isWebAddress(link)) {
+        eng::Log::warn(cfg.origin() + ": " + GAME_WEB_LINK_KEY + " is not an http or https address; left out of the share texts");
+        link.clear();
+    }
+    ExtraButtons::gameWebLink = link;
+    return cfg;
+}
+
+void addSceneSingletons(eng::Engine& engine, const ConfigFile& settings) {
+    eng::World& w = engine.world();
+    w.createObject("GlobalSettings")->addComponent<GlobalSettings>();
+    createSoundManager(engine);
+    w.createObject("CrossPromotion")->addComponent<CrossPromotion>().configure(settings);
+}
+
+eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop) {
+    eng::World& w = engine.world();
+    eng::Object* cam = w.createObject("Main Camera");
+    cam->setLocalPosition({0, 0, -100});
+    eng::Camera& c = cam->addComponent<eng::Camera>();
+    c.size = 106;
+    c.background = {0, 0, 0, 1};
+    if (!backdrop.empty()) addPicture(engine, nullptr, "backdrop", backdrop, {0, 0, 10}, screenLayer::BACKDROP);
+    return cam;
+}
+
+void registerScreenTemplates(eng::Engine& engine) {
+    eng::Templates& t = engine.world().templates();
+    if (t.find(TRANSITION_TEMPLATE)) return;
+
+    t.add(TRANSITION_TEMPLATE, [&engine](eng::Object& root) {
+        eng::Resources& res = engine.resources();
+        eng::Object* cover = child(root, "cover", res.sprite("ui/transition_cover"), {0, 0, 0}, screenLayer::COVER);
+        TransitionController& tc = cover->addComponent<TransitionController>();
+
+        eng::Object* curtain = child(root, "UIDog", nullptr, {0, 0, 0}, 0);
+        UIDog& dog = curtain->addComponent<UIDog>();
+        dog.butt = child(*curtain, "butt", res.sprite("ui/curtain_butt"), {0, 0, 0}, screenLayer::CURTAIN);
+        dog.torso = child(*curtain, "torso", res.sprite("ui/curtain_torso"), {0, 0, 0}, screenLayer::CURTAIN);
+        dog.face = child(*curtain, "face", res.sprite("ui/curtain_face"), {0, 0, 0}, screenLayer::CURTAIN);
+
+        tc.uiDog = &dog;
+        tc.logo = child(root, "logo", res.sprite("ui/logo"), {0, 0, 0}, screenLayer::LOGO);
+    });
+
+    t.add(GLYPH_TEMPLATE, [](eng::Object& root) { root.addComponent<eng::SpriteRenderer>(); });
+}
+
+TransitionController* addTransition(eng::Engine& engine, eng::Object* parent) {
+    eng::Object* root = engine.world().instantiate(TRANSITION_TEMPLATE, parent);
+    return root ? root->getComponentInChildren<TransitionController>() : nullptr;
+}
+
+SimpleButton& addButton(eng::Engine& engine, eng::Object* parent, const std::string& name, const std::string& sprite,
+                        eng::Vec3 position, int sortingLayer, eng::Vec2 box) {
+    eng::Resources& res = engine.resources();
+    eng::Object* o = engine.world().createObject(name, parent);
+    o->setLocalPosition(position);
+    o->layer = engine.physics().layer(UI_LAYER);
+    const eng::Sprite* up = sprite.empty() ? nullptr : res.sprite(sprite + "_up");
+    const eng::Sprite* down = sprite.empty() ? nullptr : res.sprite(sprite + "_down");
+    if (up) o->addComponent<eng::SpriteRenderer>(up, sortingLayer, 0);
+    if (box.x <= 0 || box.y <= 0) box = up ? eng::Vec2{up->worldW, up->worldH} : eng::Vec2{20, 20};
+    // The picture's pivot is its centre, so the shape sits on the object.
+    eng::Collider::box(*o, box);
+    SimpleButton& b = o->addComponent<SimpleButton>();
+    b.spriteUp = up;
+    b.spriteDown = down;
+    return b;
+}
+
+eng::Object* addPicture(eng::Engine& engine, eng::Object* parent, const std::string& name, const std::string& sprite,
+                        eng::Vec3 position, int sortingLayer) {
+    eng::Object* o = engine.world().createObject(name, parent);
+    o->setLocalPosition(position);
+    o->addComponent<eng::SpriteRenderer>(sprite.empty() ? nullptr : engine.resources().sprite(sprite), sortingLayer, 0);
+    return o;
+}
+
+} // namespace tw

@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class Engine;
+class Object;
+} // namespace eng
+
+namespace tw {
+
+class ConfigFile;
+class SimpleButton;
+class TransitionController;
+
+// Sorting layers of the screens around the game, back to front.
+namespace screenLayer {
+inline constexpr int BACKDROP = -10;
+inline constexpr int PICTURE = 0;
+inline constexpr int UI = 10;
+inline constexpr int DARKEN = 20;
+inline constexpr int DIALOG = 30;
+inline constexpr int DIALOG_BUTTONS = 31;
+inline constexpr int POPUP = 50;
+inline constexpr int COVER = 100;
+inline constexpr int CURTAIN = 110;
+inline constexpr int LOGO = 120;
+} // namespace screenLayer
+
+// The physics layer every button shape of the screens lies on, apart from the level's layers.
+inline constexpr const char* UI_LAYER = "UI";
+
+// The deployment settings of the screens: "settings.cfg" from the data folders, then the command
+// line's --set pairs over it. Keys:
+//     crossPromotion.url       base address of the cross-promotion document (none: nothing is asked)
+//     studio.url               the studio's web site (the "more games" buttons)
+//     studio.androidStoreUrl   the studio's page on the Android store (used there)
+//     studio.iosStoreUrl       the studio's page on the iPhone store (used there)
+//     game.webLink             the game's page, put into the share texts; when absent, the studio's
+//                              site + "/mobile/?app=tumblewagmobile"
+// Every address must be http or https; any other is logged and left unset. Also gives the share
+// texts their link.
+inline constexpr const char* SCREEN_SETTINGS_FILE = "settings.cfg";
+inline constexpr const char* GAME_WEB_LINK_KEY = "game.webLink";
+ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides);
+
+// The singletons every screen scene holds, created in scene order so they are ready for the
+// screens' own set-up: global settings, the sound manager, the cross-promotion. In every scene but
+// the first the copies stand aside for the first ones.
+void addSceneSingletons(eng::Engine& engine, const ConfigFile& settings);
+
+// A camera at the origin with the title's half-height, and the sequence's backdrop behind it all.
+eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop);
+
+// Registers the templates the intro, title and ending share: the scene transition (cover, dog
+// curtain, logo) and the glyph of the bitmap numbers.
+void registerScreenTemplates(eng::Engine& engine);
+
+// Template names.
+inline constexpr const char* TRANSITION_TEMPLATE = "screenTransition_pref";
+inline constexpr const char* GLYPH_TEMPLATE = "screenGlyph_pref";
+
+// A scene's transition from its template, under `parent`; its controller.
+TransitionController* addTransition(eng::Engine& engine, eng::Object* parent);
+
+// A sprite button: pictures `sprite`_up and `sprite`_down, a box shape the size of the picture (or
+// `box`, when given), at `position` under `parent`.
+SimpleButton& addButton(eng::Engine& engine, eng::Object* parent, const std::string& name, const std::string& sprite,
+                        eng::Vec3 position, int sortingLayer, eng::Vec2 box = {});
+
+// A picture at `position` under `parent`.
+eng::Object* addPicture(eng::Engine& engine, eng::Object* parent, const std::string& name, const std::string& sprite,
+                        eng::Vec3 position, int sortingLayer);
+
+} // namespace tw
