@@ -138,7 +138,7 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         sections.push_back(sec);
     }
     const double demoY = y;
-    const double demoH = 20 * 12 * 3 + 80;
+    const double demoH = 1080 + 90;
     y += demoH;
 
     Image sheet(static_cast<int>(kSheetW), static_cast<int>(y));
@@ -204,54 +204,77 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         }
     }
 
-    // A little level built from the pieces: a cave with steps, pillars and a floating island.
-    label(cr, "tiles in use (pieces picked by their neighbours)", 16, demoY + 30, 26, hex(0x33231d));
+    // A screen-sized view as the game shows it at 1920 x 1080 (212 world units high): a level
+    // built from the pieces, objects in place, a stretched dog and the overlay.
+    label(cr, "a 1920 x 1080 game view built from the pieces", 16, demoY + 30, 26, hex(0x33231d));
     const char* map[] = {
-        "##############################",
-        "##############..##############",
-        "###.....####......######.....#",
-        "##.......##.........##.......#",
-        "#..........................###",
-        "#.....###.........####......##",
-        "#.....###...###....##........#",
-        "#...........###..............#",
-        "##.....................#.....#",
-        "####..#...####.......###....##",
-        "##############..##############",
-        "##############################",
+        "###################",
+        "#####.....#####..##",
+        "##...........##...#",
+        "#.................#",
+        "#.........###.....#",
+        "#.........###.....#",
+        "#.................#",
+        "###..........###..#",
+        "###...##.....###..#",
+        "###################",
+        "###################",
     };
-    const int rows = 12, cols = 30;
-    const double s = 3.0, ox = 16, oy = demoY + 50;
-    if (auto it = byName.find("background/strip"); it != byName.end()) {
-        cairo_save(cr);
-        cairo_rectangle(cr, ox, oy, cols * 20 * s, rows * 20 * s);
-        cairo_clip(cr);
-        for (double bx = 0; bx < cols * 20; bx += 320) blit(cr, *it->second, ox + bx * s, oy - 20 * s, s);
-        cairo_restore(cr);
-    }
+    const int rows = 11, cols = 19;
+    const double s = 1080.0 / 212.0, ox = 16, oy = demoY + 50;
+    const double viewW = 1920, viewH = 1080, top = 0.35 * 20; // the view starts a little into row 0
+    cairo_save(cr);
+    cairo_rectangle(cr, ox, oy, viewW, viewH);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, -top * s);
+    auto get = [&](const std::string& n) -> const Sprite* {
+        auto it = byName.find(n);
+        return it == byName.end() ? nullptr : it->second;
+    };
+    // the tile's cell corner, its turn, and the shift that keeps a turned tile on its cell
+    auto tile = [&](const std::string& name, double col, double row, double rot = 0, double sx = 1) {
+        const Sprite* sp = get(name);
+        if (!sp) return;
+        double dx = 0, dy = 0;
+        if (rot == 180) dx = 20, dy = 20;
+        if (rot == 90) dy = 20;
+        if (rot == -90) dx = 20;
+        if (sx < 0) dx += 20;
+        blitObject(cr, *sp, ox + (col * 20 + dx) * s, oy + (row * 20 + dy) * s, rot, sx, 1, s);
+    };
+    auto at = [&](const std::string& name, double wx, double wy) { // world units, y down
+        if (const Sprite* sp = get(name)) blitObject(cr, *sp, ox + wx * s, oy + wy * s, 0, 1, 1, s);
+    };
+    if (const Sprite* bg = get("background/strip"))
+        for (double bx = -100; bx < cols * 20; bx += 320) blit(cr, *bg, ox + bx * s, oy - 30 * s, s);
     auto solid = [&](int r, int c) {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return true;
         return map[r][c] == '#';
     };
+    auto inBack = [](int r, int c) { return r >= 2 && r <= 6 && c >= 13 && c <= 17; };
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            if (!solid(r, c)) {
-                if (r >= 2 && r <= 4 && c >= 3 && c <= 8) {
-                    uint8_t m = 0;
-                    auto back = [&](int rr, int cc) { return rr >= 2 && rr <= 4 && cc >= 3 && cc <= 8; };
-                    if (back(r - 1, c)) m |= kN;
-                    if (back(r, c + 1)) m |= kE;
-                    if (back(r + 1, c)) m |= kS;
-                    if (back(r, c - 1)) m |= kW;
-                    if (back(r - 1, c + 1)) m |= kNE;
-                    if (back(r + 1, c + 1)) m |= kSE;
-                    if (back(r + 1, c - 1)) m |= kSW;
-                    if (back(r - 1, c - 1)) m |= kNW;
-                    auto it = byName.find("back/back" + std::to_string(autoPieceNumber(m)));
-                    if (it != byName.end()) blit(cr, *it->second, ox + c * 20 * s, oy + r * 20 * s, s);
-                }
-                continue;
+            if (inBack(r, c) && !solid(r, c)) {
+                uint8_t m = 0;
+                if (inBack(r - 1, c)) m |= kN;
+                if (inBack(r, c + 1)) m |= kE;
+                if (inBack(r + 1, c)) m |= kS;
+                if (inBack(r, c - 1)) m |= kW;
+                if (inBack(r - 1, c + 1)) m |= kNE;
+                if (inBack(r + 1, c + 1)) m |= kSE;
+                if (inBack(r + 1, c - 1)) m |= kSW;
+                if (inBack(r - 1, c - 1)) m |= kNW;
+                tile("back/back" + std::to_string(autoPieceNumber(m)), c, r);
             }
+        }
+    tile("back/back22", 15, 2);
+    tile("back/back54", 16, 4);
+    for (int c = 1; c <= 8; ++c) tile(c == 1 ? "girder/girder13" : c == 8 ? "girder/girder12" : "girder/girder1", c, 3);
+    tile("girder/girder2", 4, 4);
+    tile("girder/girder2", 4, 5);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (!solid(r, c)) continue;
             uint8_t m = 0;
             if (solid(r - 1, c)) m |= kN;
             if (solid(r, c + 1)) m |= kE;
@@ -263,36 +286,54 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
             if (solid(r - 1, c - 1)) m |= kNW;
             int num = autoPieceNumber(m);
             if (num == 1 && (r * 7 + c * 3) % 5 == 0) num = 49;
-            auto it = byName.find("ground/ground" + std::to_string(num));
-            if (it != byName.end()) blit(cr, *it->second, ox + c * 20 * s, oy + r * 20 * s, s);
+            tile("ground/ground" + std::to_string(num), c, r);
         }
-    // Some objects standing in the little level.
-    auto put = [&](const char* name, double col, double row) {
-        auto it = byName.find(name);
-        if (it != byName.end()) blit(cr, *it->second, ox + col * 20 * s, oy + row * 20 * s, s);
-    };
-    put("dog/land_16", 20.75, 8.65);
-    // A stretched dog put together from its pieces the way the dog's segments place them:
-    // up from the floor, a turn to the right, then up again to a ceiling.
+    // objects
+    tile("doghouse/pad", 1, 6);
+    tile("doghouse/house_37", 1, 5);
+    at("dog/land_16", 20 + 15, 6 * 20 - 7 - 3);
+    tile("spikes/spikes", 3, 6);
+    tile("spikes/spikes", 4, 6);
+    tile("crusher/top", 6, 1);
+    tile("crusher/bottom", 6, 8);
+    tile("metal/metal_06", 10, 3);
+    at("gem/small_04", 12 * 20 + 10, 2 * 20 + 10);
+    at("gem/small_04", 13 * 20 + 10, 2 * 20 + 10);
+    at("gem/big_04", 16 * 20, 8 * 20);
+    at("key/key_02", 8 * 20 + 10, 6 * 20 + 10);
+    tile("cloud/cloud_00", 17, 4);
+    at("mine/mine_03", 17 * 20 + 10, 6 * 20 + 10);
+    for (int c = 9; c <= 11; ++c) tile("speed/speed_tile1_06", c, 8);
+    tile("door/end_00", 12, 6, 180);
+    tile("door/body", 12, 7);
+    tile("door/lock_1", 12, 7);
+    tile("door/tip", 12, 8);
+    tile("door/end_00", 12, 8);
+    tile("flame/box_03", 2, 1, 180);
+    tile("flame/body_01", 2, 2, 180);
+    tile("flame/tip_02", 2, 3, 180);
+    tile("switch/red_03", 16, 1);
+    tile("colour_tile/red_04", 17, 2);
+    tile("colour_tile/blue_00", 18, 2);
+    tile("pipe/pipe1", 8, 0);
+    tile("pipe/pipe2", 9, 0);
+    at("spinner/spinner_01", 15 * 20 + 10, 6 * 20 + 10);
+    at("hand/knife", 9 * 20 + 10, 5 * 20 + 10);
+    // the stretched dog, put together from its pieces the way the segments place them:
+    // up from the floor, a turn to the right, then up to the ceiling
     {
         struct Seg {
-            double x, y; // tail end, world units in the little level (y down here)
-            double angle; // world angle of the direction
-            double len;
+            double x, y, angle, len; // tail end (world units, y down), direction angle, length
         };
-        const double ax = 9 * 20 + 13, ay = 10 * 20 - 7; // standing 7 units above the floor of row 10
-        std::vector<Seg> segs = {{ax, ay, 0, 42}, {ax, ay - 42 + 2.5, -90, 64}, {ax + 64 - 2.5, ay - 42 + 2.5, 0, 30}};
-        auto get = [&](const char* n) -> const Sprite* {
-            auto it = byName.find(n);
-            return it == byName.end() ? nullptr : it->second;
-        };
+        const double ax = 13 * 20 + 13, ay = 9 * 20 - 7;
+        std::vector<Seg> segs = {{ax, ay, 0, 52}, {ax, ay - 52 + 2.5, -90, 46}, {ax + 46 - 2.5, ay - 52 + 2.5, 0, 55}};
         auto end = [&](const Seg& g) {
             double rad = g.angle * kPi / 180;
             return std::pair<double, double>{g.x - std::sin(rad) * g.len, g.y - std::cos(rad) * g.len};
         };
         for (const char* layer : {"outline", "top"}) {
-            const Sprite* mid = get((std::string("dog/body_") + layer + "_mid").c_str());
-            const Sprite* cap = get((std::string("dog/body_") + layer + "_end").c_str());
+            const Sprite* mid = get(std::string("dog/body_") + layer + "_mid");
+            const Sprite* cap = get(std::string("dog/body_") + layer + "_end");
             if (!mid || !cap) continue;
             for (const auto& g : segs) {
                 blitObject(cr, *mid, ox + g.x * s, oy + g.y * s, g.angle, 1, g.len, s);
@@ -302,13 +343,18 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         }
         if (const Sprite* legs = get("dog/legs_03")) blitObject(cr, *legs, ox + ax * s, oy + ay * s, 0, 1, 1, s);
         auto [hx, hy] = end(segs.back());
-        if (const Sprite* head = get("dog/turn_up_side_00")) blitObject(cr, *head, ox + hx * s, oy + (hy + 3) * s, 0, 1, 1, s);
+        if (const Sprite* head = get("dog/start_straight_08")) blitObject(cr, *head, ox + hx * s, oy + (hy + 3) * s, 0, 1, 1, s);
     }
-    put("gem/small_00", 12.5, 4.5);
-    put("gem/big_00", 17, 3);
-    put("spikes/spikes", 8, 9);
-    put("mine/mine_07", 26.5, 6.5);
-    put("key/key_00", 4.5, 7.5);
+    cairo_restore(cr);
+    // overlay: gem counter at the top-left corner, the cog 16 units in from the top-right
+    {
+        const double us = s;
+        if (const Sprite* gc = get("ui/gem_counter")) blitObject(cr, *gc, ox + 4, oy + 4, 0, 1, 1, us);
+        for (int d = 0; d < 2; ++d)
+            if (const Sprite* dg = get(std::string("text/digit_") + (d ? "2" : "1")))
+                blitObject(cr, *dg, ox + 4 + (36 + d * 16) * us, oy + 4 + 13 * us, 0, 0.7, 0.7, us);
+        if (const Sprite* cg = get("ui/cog_up")) blitObject(cr, *cg, ox + viewW - 16 * us, oy + 16 * us, 0, 1, 1, us);
+    }
     cairo_destroy(cr);
     writePng(sheet, file);
 }
