@@ -23,9 +23,20 @@ install_missing() {
 
 build_preset() {
   local preset="$1"; shift
-  cmake --preset "$preset" -S "$root" "$@" >/dev/null
-  cmake --build --preset "$preset" -- --quiet 2>&1 | grep -v '^ninja: no work to do' || true
-  test "${PIPESTATUS[0]}" -eq 0
+  local log
+  log="$(mktemp)"
+  if ! cmake --preset "$preset" -S "$root" "$@" >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"
+    echo "configuring ($preset) failed" >&2
+    return 1
+  fi
+  # Keep the console quiet on success; show everything when the build breaks.
+  if ! cmake --build --preset "$preset" >"$log" 2>&1; then
+    cat "$log" >&2; rm -f "$log"
+    echo "building ($preset) failed" >&2
+    return 1
+  fi
+  rm -f "$log"
 }
 
 install_missing
