@@ -209,3 +209,67 @@ TEST(DogEdge, ASideStretchStopsTenUnitsInsideTheScreenAndShakes) {
     EXPECT_EQ(g.sounds.count("sfx/no_shake"), 1);
     EXPECT_EQ(DogController::state, S::EXTENDING);
 }
+
+TEST(DogHouse, LandingOnAnUnlockedDogHouseMakesItTheCheckpointAndTheDogBarks) {
+    DogGameOptions o;
+    o.levels[2] = "dog_pad";
+    o.levels[3] = "dog_house_next";
+    o.lastCheckpoint = 2;
+    DogGame g("doghouse", o);
+    g.engine->prefs().setInt(progress::checkpointKey(3), progress::CHECKPOINT_UNLOCKED);
+    // The progress is read when the scene starts: start it again with level 3 unlocked.
+    g.engine->loadSceneNow("Game");
+    g.frames(2);
+    ASSERT_EQ(g.gc().checkpoints[3], progress::CHECKPOINT_UNLOCKED);
+    DogController& dog = g.dog();
+    // Up, right into level 3, and down onto the kennel's roof (x 1256 to 1284, top at y -228).
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y >= -200; }), 0);
+    g.key(D::RIGHT);
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).x >= 1268; }, 400), 0);
+    EXPECT_EQ(GameController::currentLevelIndex, 3) << "the head ran on into the next level";
+    g.key(D::DOWN);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LEGS_RETRACTING; }), 0);
+    EXPECT_TRUE(dog.hitDogHouse);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LANDING; }), 0);
+    EXPECT_EQ(dog.startOrientation, D::UP);
+    EXPECT_EQ(dog.barkingTimer, 2) << "started by the flip, counted at the end of the same step";
+    EXPECT_EQ(g.gc().lastCheckPointLevel, 3);
+    EXPECT_EQ(g.engine->prefs().getInt(progress::LAST_CP), 3);
+    EXPECT_EQ(g.sounds.count("sfx/checkpoint_activate"), 1);
+    g.frames(100);
+    EXPECT_EQ(g.sounds.count("sfx/bark"), 3);
+}
+
+TEST(DogAchievements, FortyTurnsAndFourPipesSinceTheLastLanding) {
+    DogGameOptions o = withFile("dog_pipes");
+    o.templates = {pipeMouth({6, 6})};
+    DogGame g("achievements", o);
+    g.frames(2);
+    DogController& dog = g.dog();
+    dog.nPipes = 3;
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() == 2u; }), 0);
+    EXPECT_NE(g.log.find("REPORT ACHIEVEMENT: ENTER 4 PIPES"), std::string::npos);
+    g.frames(12);
+    dog.nCorners = 39;
+    g.key(D::RIGHT);
+    ASSERT_EQ(dog.nCorners, 40);
+    EXPECT_NE(g.log.find("REPORT ACHIEVEMENT: MAKE_40_TURNS"), std::string::npos);
+}
+
+TEST(DogTutorial, TheSwipeAfterTheFirstNonDownwardOneEndsTheTutorial) {
+    DogGameOptions o;
+    o.tutorialSeen = false;
+    DogGame g("tutorial", o);
+    g.frames(2);
+    ASSERT_EQ(g.gc().hasSeenTutorial, 0);
+    g.key(D::DOWN); // a downward swipe does not count
+    EXPECT_EQ(g.dog().firstSwipe, D::NONE);
+    g.key(D::UP);
+    EXPECT_EQ(g.dog().firstSwipe, D::UP);
+    EXPECT_EQ(g.engine->prefs().getInt(progress::HAS_SEEN_TUTORIAL), 0);
+    g.frames(20);
+    g.key(D::RIGHT);
+    EXPECT_EQ(g.engine->prefs().getInt(progress::HAS_SEEN_TUTORIAL), 1);
+}
