@@ -1,5 +1,6 @@
 // The same generator run gives the same bytes, whatever the number of threads: the build's data
-// folder (made with every core) against a fresh single-threaded run.
+// folder (made with every core) against a fresh single-threaded run into a folder that also holds
+// files of an older run.
 #include "tests/assetgen/DataFolder.h"
 #include "tools/assetgen/Generator.h"
 
@@ -22,6 +23,11 @@ TEST(Generation, IsDeterministicAcrossRunsAndThreadCounts) {
     auto built = test::dataDir();
     auto fresh = std::filesystem::temp_directory_path() / ("tw_assetgen_" + std::to_string(::getpid()));
     std::filesystem::remove_all(fresh);
+    // what an older generator left behind must not survive, or the game would load it
+    std::filesystem::create_directories(fresh / "atlases");
+    std::ofstream(fresh / "atlases" / "retired.atlas") << "# tumblewag atlas 1\n";
+    std::filesystem::create_directories(fresh / "sfx");
+    std::ofstream(fresh / "sfx" / "retired.wav") << "RIFF";
     Options opt;
     opt.out = fresh;
     opt.jobs = 1;
@@ -37,6 +43,8 @@ TEST(Generation, IsDeterministicAcrossRunsAndThreadCounts) {
         ++files;
     }
     EXPECT_GT(files, 50u);
+    EXPECT_FALSE(std::filesystem::exists(fresh / "atlases" / "retired.atlas"));
+    EXPECT_FALSE(std::filesystem::exists(fresh / "sfx" / "retired.wav"));
     std::filesystem::remove_all(fresh);
 }
 
