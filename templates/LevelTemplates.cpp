@@ -122,7 +122,7 @@ const std::vector<TemplateSpec>& specs() {
         {"blue_tile", "colour_tile/blue_04", "ground", kCell},
         {"spikes", "spikes/spikes", "deadly", {Shape::Box, {16, 13}, {10, -11.5f}, 0}},
         {"doghouse_pad", "doghouse/pad", "ground", kCell, GROUND_LAYER, false, padBehaviour},
-        {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 15}, {10, 4.5f}, 0}},
+        {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 16}, {10, 12}, 0}},
         {"doghouse_big", "big_dog_house/house", "ground", {Shape::Box, {100, 90}, {0, 45}, 0}},
         {"dog_basket", "dog_basket/basket_00", "", kNoShape},
         {"flip_tile", "flip_tile/plain_00", "ground", kCell, FLIP_TILE_LAYER},

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/dog/DogController.h"
 #include "scenes/Scenes.h"
@@ -13,7 +15,7 @@ namespace {
 
 // The real scene on the real level files, from a fresh install.
 TEST(GameScene, StartsAtTheFirstDogHouseWithLevelsZeroToTwo) {
-    test::GameHarness h("scene");
+    test::GameHarness h("scene", 1280, 720, false);
     registerScenes(*h.engine, {});
     ASSERT_STREQ(firstSceneName(), "Game");
     h.engine->loadSceneNow("Game");
@@ -33,6 +35,15 @@ TEST(GameScene, StartsAtTheFirstDogHouseWithLevelsZeroToTwo) {
         offset += widths[i];
     }
     EXPECT_EQ(GameController::levels[3], nullptr);
+    // The first cell of level 0 is ground the dog can grab.
+    eng::Object* ground = GameController::levels[0]->children().front();
+    ASSERT_NE(ground->getComponent<eng::Collider>(), nullptr);
+    EXPECT_EQ(ground->tag, "ground");
+    // The low block in front of the start is solid to the dog's probes.
+    h.engine->physics().syncTransforms();
+    eng::Collider* block = h.engine->physics().overlapCircle({290, -250}, 2, h.engine->physics().mask({GROUND_LAYER}));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->tag(), "ground");
     EXPECT_NE(GameController::getLevel(0)->dogBasket, nullptr);
     EXPECT_NE(GameController::getLevel(1)->dogHousePad, nullptr);
     EXPECT_EQ(GameController::getLevel(2)->dogHousePad, nullptr);
@@ -56,6 +67,60 @@ TEST(GameScene, StartsAtTheFirstDogHouseWithLevelsZeroToTwo) {
     EXPECT_NEAR(pad.x, 80, 0.01);
     EXPECT_EQ(GameController::currentLevelIndex, 0);
     EXPECT_EQ(h.log.find("levels/"), std::string::npos) << h.log; // the shipped files are sound
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The first level played with the arrow keys: along the floor to the low block, up to the
+// ceiling, along it to the hanging block, down, along the floor as far as the view reaches, up to
+// the low ceiling's far end, along it into cp_1 and down to its floor.
+TEST(GameScene, TheFirstLevelIsCrossedWithEightSwipes) {
+    test::GameHarness h("play", 1280, 720, false);
+    registerScenes(*h.engine, {});
+    h.engine->loadSceneNow("Game");
+    GameController* gc = GameController::instance;
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(gc->dog, nullptr);
+    h.frames(30);
+    struct Move {
+        eng::Key key;
+        float legsX, legsY; // where the dog stands afterwards (legs), within a few units
+    };
+    const Move moves[] = {
+        {eng::Key::Right, 273, -247}, // against the low block's left face
+        {eng::Key::Up, 271.5f, -87},  // hanging from the ceiling
+        {eng::Key::Right, 393, -88.5f}, // against the hanging block
+        {eng::Key::Down, 391.5f, -253}, // back on the floor past both blocks
+    };
+    for (const Move& m : moves) {
+        eng::InputState in{};
+        in.keysDown = static_cast<std::uint32_t>(m.key);
+        h.engine->injectInput(in);
+        h.engine->runFrame();
+        for (int i = 0; i < 200 && !(i > 10 && DogController::state == dog::STATE::IDLE); ++i) h.engine->runFrame();
+        ASSERT_EQ(DogController::state, dog::STATE::IDLE);
+        ASSERT_EQ(gc->dog->deadTimer, 0);
+        const eng::Vec3 legs = gc->dog->legs->worldPosition();
+        EXPECT_NEAR(legs.x, m.legsX, 4);
+        EXPECT_NEAR(legs.y, m.legsY, 4);
+    }
+    // On along the floor to the view's edge, up, and along the ceiling into the next level.
+    for (eng::Key k : {eng::Key::Right, eng::Key::Up, eng::Key::Right, eng::Key::Down}) {
+        eng::InputState in{};
+        in.keysDown = static_cast<std::uint32_t>(k);
+        h.engine->injectInput(in);
+        h.engine->runFrame();
+        for (int i = 0; i < 200 && !(i > 10 && DogController::state == dog::STATE::IDLE); ++i) h.engine->runFrame();
+        ASSERT_EQ(gc->dog->deadTimer, 0);
+    }
+    EXPECT_EQ(GameController::currentLevelIndex, 1);
+    EXPECT_EQ(DogController::state, dog::STATE::IDLE);
+    EXPECT_NEAR(gc->dog->legs->worldPosition().y, -253, 4); // on cp_1's floor
+    EXPECT_NE(GameController::levels[3], nullptr);           // streamed in ahead
 }
 
 } // namespace

@@ -59,10 +59,13 @@ inline fs::path freshDir(const std::string& name) {
 
 class GameHarness {
 public:
-    explicit GameHarness(const std::string& name, int width = 1280, int height = 720) : prefsDir_(freshDir(name)) {
+    // `withTemplates` false leaves every registration to the caller (registerScenes, say):
+    // registering a template twice is not a no-op.
+    explicit GameHarness(const std::string& name, int width = 1280, int height = 720, bool withTemplates = true)
+        : prefsDir_(freshDir(name)) {
         eng::Log::setCapture(&log);
         engine = std::make_unique<eng::Engine>(makeConfig(width, height));
-        registerLevelTemplates(*engine);
+        if (withTemplates) registerLevelTemplates(*engine);
     }
     ~GameHarness() {
         engine.reset();
