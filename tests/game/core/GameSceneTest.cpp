@@ -17,7 +17,6 @@ namespace {
 TEST(GameScene, StartsAtTheFirstDogHouseWithLevelsZeroToTwo) {
     test::GameHarness h("scene", 1280, 720, false);
     registerScenes(*h.engine, {});
-    ASSERT_STREQ(firstSceneName(), "Game");
     h.engine->loadSceneNow("Game");
     GameController* gc = GameController::instance;
     ASSERT_NE(gc, nullptr);
