@@ -214,7 +214,7 @@ TEST_F(GeneratedAtlases, PlacementGeometryMatchesTheTemplates) {
 // A scene's big picture sequence is released with the scene; decoded it must stay small.
 TEST_F(GeneratedAtlases, EachSceneSequenceFitsItsMemoryBudget) {
     const std::vector<std::vector<std::string>> scenes = {
-        {"vornale_intro"}, {"title_screen_new"}, {"ending", "ending2"}, {"big_dog_house"}};
+        {"vornale_intro"}, {"title_screen_new"}, {"ending"}, {"big_dog_house"}};
     for (const auto& scene : scenes) {
         double bytes = 0;
         for (const auto& a : *atlases_)

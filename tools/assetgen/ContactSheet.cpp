@@ -269,7 +269,8 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
         }
     tile("back/back22", 15, 2);
     tile("back/back54", 16, 4);
-    for (int c = 1; c <= 8; ++c) tile(c == 1 ? "girder/girder12" : c == 8 ? "girder/girder13" : "girder/girder1", c, 3);
+    for (int c = 1; c <= 8; ++c)
+        tile(c == 1 ? "girder/girder12" : c == 8 ? "girder/girder13" : c == 4 ? "girder/girder8" : "girder/girder1", c, 3);
     tile("girder/girder2", 4, 4);
     tile("girder/girder2", 4, 5);
     for (int r = 0; r < rows; ++r)

@@ -17,8 +17,7 @@ namespace tw::assetgen {
 
 const std::vector<std::string>& atlasNames() {
     static const std::vector<std::string> names = {
-        "tiles",  "background",       "objects", "big_dog_house", "dog", "ui", "vornale_intro",
-        "title_screen_new", "ending", "ending2"};
+        "tiles", "background", "objects", "big_dog_house", "dog", "ui", "vornale_intro", "title_screen_new", "ending"};
     return names;
 }
 

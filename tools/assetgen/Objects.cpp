@@ -705,11 +705,15 @@ void drawRainbow(cairo_t* cr, int frame) {
     // soft shimmer band running along the arc
     for (int k = 0; k < 2; ++k) {
         double a = kPi + kPi * std::fmod(frame / n * 2 + k * 0.5, 1.0);
-        cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, 56, a - 0.12, a + 0.12);
-        setColor(cr, withAlpha(pal::white, 0.35));
-        cairo_set_line_width(cr, 36);
-        cairo_stroke(cr);
+        // a soft-edged glow: thin slices whose strength falls off from the middle
+        for (int sl = -6; sl <= 6; ++sl) {
+            double w = std::exp(-sl * sl / 12.0);
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, 56, a + sl * 0.022 - 0.012, a + sl * 0.022 + 0.012);
+            setColor(cr, withAlpha(pal::white, 0.32 * w));
+            cairo_set_line_width(cr, 36);
+            cairo_stroke(cr);
+        }
     }
     for (int k = 0; k < 5; ++k) {
         double u = std::fmod(frame / n * 3 + k / 5.0, 1.0);

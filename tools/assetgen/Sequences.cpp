@@ -541,7 +541,7 @@ void addSequenceJobs(std::vector<ArtJob>& jobs) {
                 [](int i) { return frameName("ending/ending", i + 1, 4); },
                 [](int i) { return i >= 92 ? 4.0 : 2.0; },
                 [](cairo_t* cr, int i) { drawEndingFrame(cr, std::min(i, 92) + (i == 93 ? 1 : 0)); });
-    addSequence(jobs, "ending2", 59, kEndW, kEndH,
+    addSequence(jobs, "ending", 59, kEndW, kEndH,
                 [](int i) { return frameName("ending2/ending2", i + 1, 4); },
                 [](int i) { return i == 24 || i == 58 ? 4.0 : 2.0; }, drawEnding2Frame);
     const struct {
@@ -551,7 +551,7 @@ void addSequenceJobs(std::vector<ArtJob>& jobs) {
     } backdrops[] = {{"vornale_intro", "vornale_intro/backdrop", drawIntroBackdrop},
                      {"title_screen_new", "title_screen_new/backdrop", drawTitleBackdrop},
                      {"ending", "ending/backdrop", drawEndingBackdrop},
-                     {"ending2", "ending2/backdrop", drawEnding2Backdrop}};
+                     {"ending", "ending2/backdrop", drawEnding2Backdrop}};
     for (const auto& b : backdrops) {
         auto fn = b.fn;
         std::string name = b.name;
