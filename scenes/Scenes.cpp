@@ -1,8 +1,11 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/Engine.h"
+#include "scenes/EndingScene.h"
 #include "scenes/GameScene.h"
+#include "scenes/IntroScene.h"
 #include "scenes/SampleScene.h"
+#include "scenes/TitleScene.h"
 #include "templates/DogTemplates.h"
 #include "templates/LevelTemplates.h"
 #include "templates/PathHazardTemplates.h"
@@ -11,7 +14,7 @@
 
 namespace tw {
 
-void registerScenes(eng::Engine& engine, const Settings&) {
+void registerScenes(eng::Engine& engine, const Settings& settings) {
     // The level templates first: the object classes complete them with their behaviour.
     registerLevelTemplates(engine);
     addPlatformComponents(engine.world().templates());
@@ -19,9 +22,13 @@ void registerScenes(eng::Engine& engine, const Settings&) {
     registerDogTemplates(engine);
     registerUiTemplates(engine);
     registerGameScene(engine);
+    registerIntroScene(engine, settings);
+    registerTitleScene(engine, settings);
+    registerEndingScene(engine);
     registerSampleScene(engine);
 }
 
-const char* firstSceneName() { return "Game"; }
+// The studio intro opens the app; it leads to the title.
+const char* firstSceneName() { return INTRO_SCENE; }
 
 } // namespace tw
