@@ -19,7 +19,7 @@ void registerEndingScene(eng::Engine& engine) {
         eng::World& w = e.world();
         eng::Resources& res = e.resources();
         addSceneSingletons(e, ConfigFile::parse({}, "ending"));
-        addScreenCamera(e, "ending/backdrop");
+        eng::Object* camera = addScreenCamera(e, "ending/backdrop");
 
         eng::Object* picture = addPicture(e, nullptr, "picture", "", {0, 0, 0}, screenLayer::PICTURE);
 
@@ -32,11 +32,12 @@ void registerEndingScene(eng::Engine& engine) {
         figure->addComponent<eng::SpriteRenderer>(nullptr, screenLayer::UI + 1, 0);
         TextComponent& percent = figure->addComponent<TextComponent>();
         for (int d = 0; d < 10; ++d) percent.numberSprites.push_back(res.sprite("text/digit_" + std::to_string(d)));
-        percent.glyph = w.templates().find(GLYPH_TEMPLATE);
+        percent.glyph = w.templates().find("glyph_pref");
         percent.align = TextComponent::RIGHT;
         percent.labelSize = 17;
 
-        TransitionController* transition = addTransition(e, nullptr);
+        TransitionController* transition = nullptr;
+        addScreenUi(e, *camera, transition, false);
 
         Ending& ending = w.createObject("Ending")->addComponent<Ending>();
         ending.picture = picture->getComponent<eng::SpriteRenderer>();

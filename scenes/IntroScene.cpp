@@ -17,10 +17,10 @@ void registerIntroScene(eng::Engine& engine, const std::vector<std::pair<std::st
         // The services component comes up with the app's first scene and stays for the run.
         ServicesSetup::install(e, overrides);
         addSceneSingletons(e, settings);
-        addScreenCamera(e, "vornale_intro/backdrop");
-
+        eng::Object* camera = addScreenCamera(e, "vornale_intro/backdrop");
         eng::Object* picture = addPicture(e, nullptr, "picture", "", {0, 0, 0}, screenLayer::PICTURE);
-        TransitionController* transition = addTransition(e, nullptr);
+        TransitionController* transition = nullptr;
+        addScreenUi(e, *camera, transition, false);
 
         VornaleIntro& intro = e.world().createObject("VornaleIntro")->addComponent<VornaleIntro>();
         intro.picture = picture->getComponent<eng::SpriteRenderer>();

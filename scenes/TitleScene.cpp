@@ -69,12 +69,13 @@ void registerTitleScene(eng::Engine& engine, const std::vector<std::pair<std::st
     engine.registerScene(TransitionController::TITLE, [settings](eng::Engine& e) {
         eng::World& w = e.world();
         addSceneSingletons(e, settings);
-        addScreenCamera(e, "title_screen_new/backdrop");
-
+        eng::Object* camera = addScreenCamera(e, "title_screen_new/backdrop");
         eng::Object* picture = addPicture(e, nullptr, "picture", "", {0, 30, 0}, screenLayer::PICTURE);
 
-        eng::Object* uiRoot = w.createObject("UI");
-        UIController& ui = uiRoot->addComponent<UIController>();
+        // The game scene is big to build: it loads in the background behind the loading animation.
+        TransitionController* transition = nullptr;
+        UIController& ui = addScreenUi(e, *camera, transition, true);
+        eng::Object* uiRoot = &ui.object();
         // Most of the screen is the play area; its shape follows the screen's width.
         SimpleButton& play = addButton(e, uiRoot, "playButton", "ui/title_play", {0, -45, 0}, screenLayer::UI, {250, 130});
         SimpleButton& cog = addButton(e, uiRoot, "cog", "ui/cog", {143, 90, 0}, screenLayer::UI);
@@ -84,8 +85,6 @@ void registerTitleScene(eng::Engine& engine, const std::vector<std::pair<std::st
         eng::Object* darken = addPicture(e, uiRoot, "darkenBackground", "ui/darken", {0, 0, 0}, screenLayer::DARKEN);
         Settings& settingsDialog = buildSettings(e, uiRoot);
         PopupController& popup = buildPopup(e, uiRoot);
-
-        TransitionController* transition = addTransition(e, nullptr);
 
         // Named for the exit dialog's answer (ServicesRoute::TITLE_SCREEN).
         TitleScreen& title = w.createObject("TitleScreen")->addComponent<TitleScreen>();

@@ -1,21 +1,14 @@
-// Templates and builders shared by the intro, title and ending scenes.
-//
-// The transition template is one unscaled root with three children:
-//   cover    TransitionController and the 50 x 50 cover picture it stretches over the view;
-//   UIDog    the dog curtain (butt, a torso one unit wide stretched over the view, face);
-//   logo     the game logo.
-// The curtain and the logo are not children of the cover, so its stretching leaves them at unit
-// scale and their slides take the frames they are meant to.
+// Builders shared by the intro, title and ending scenes.
 #include "templates/ScreenTemplates.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/net/UrlPolicy.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/core/Log.h"
-#include "engine/net/UrlPolicy.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GlobalSettings.h"
@@ -23,21 +16,11 @@
 #include "game/ui/ExtraButtons.h"
 #include "game/ui/SimpleButton.h"
 #include "game/ui/TransitionController.h"
-#include "game/ui/UIDog.h"
+#include "game/ui/UIController.h"
 #include "platform/ConfigFile.h"
+#include "templates/UiTemplates.h"
 
 namespace tw {
-
-namespace {
-
-eng::Object* child(eng::Object& parent, const char* name, const eng::Sprite* sprite, eng::Vec3 position, int layer) {
-    eng::Object* o = parent.world().createObject(name, &parent);
-    o->setLocalPosition(position);
-    if (sprite) o->addComponent<eng::SpriteRenderer>(sprite, layer, 0);
-    return o;
-}
-
-} // namespace
 
 ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides) {
     const auto file = engine.resources().findFile(SCREEN_SETTINGS_FILE);
@@ -79,30 +62,15 @@ eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop) {
 }
 
 void registerScreenTemplates(eng::Engine& engine) {
-    eng::Templates& t = engine.world().templates();
-    if (t.find(TRANSITION_TEMPLATE)) return;
-
-    t.add(TRANSITION_TEMPLATE, [&engine](eng::Object& root) {
-        eng::Resources& res = engine.resources();
-        eng::Object* cover = child(root, "cover", res.sprite("ui/transition_cover"), {0, 0, 0}, screenLayer::COVER);
-        TransitionController& tc = cover->addComponent<TransitionController>();
-
-        eng::Object* curtain = child(root, "UIDog", nullptr, {0, 0, 0}, 0);
-        UIDog& dog = curtain->addComponent<UIDog>();
-        dog.butt = child(*curtain, "butt", res.sprite("ui/curtain_butt"), {0, 0, 0}, screenLayer::CURTAIN);
-        dog.torso = child(*curtain, "torso", res.sprite("ui/curtain_torso"), {0, 0, 0}, screenLayer::CURTAIN);
-        dog.face = child(*curtain, "face", res.sprite("ui/curtain_face"), {0, 0, 0}, screenLayer::CURTAIN);
-
-        tc.uiDog = &dog;
-        tc.logo = child(root, "logo", res.sprite("ui/logo"), {0, 0, 0}, screenLayer::LOGO);
-    });
-
-    t.add(GLYPH_TEMPLATE, [](eng::Object& root) { root.addComponent<eng::SpriteRenderer>(); });
+    if (!engine.world().templates().find("transition_pref")) registerUiTemplates(engine);
 }
 
-TransitionController* addTransition(eng::Engine& engine, eng::Object* parent) {
-    eng::Object* root = engine.world().instantiate(TRANSITION_TEMPLATE, parent);
-    return root ? root->getComponentInChildren<TransitionController>() : nullptr;
+UIController& addScreenUi(eng::Engine& engine, eng::Object& camera, TransitionController*& transition,
+                          bool withLoadingAnim) {
+    registerScreenTemplates(engine);
+    UIController& ui = buildUiRoot(engine, camera);
+    transition = &buildTransition(engine, ui, withLoadingAnim);
+    return ui;
 }
 
 SimpleButton& addButton(eng::Engine& engine, eng::Object* parent, const std::string& name, const std::string& sprite,
@@ -110,7 +78,7 @@ SimpleButton& addButton(eng::Engine& engine, eng::Object* parent, const std::str
     eng::Resources& res = engine.resources();
     eng::Object* o = engine.world().createObject(name, parent);
     o->setLocalPosition(position);
-    o->layer = engine.physics().layer(UI_LAYER);
+    o->layer = engine.physics().layer(UI_PHYSICS_LAYER);
     const eng::Sprite* up = sprite.empty() ? nullptr : res.sprite(sprite + "_up");
     const eng::Sprite* down = sprite.empty() ? nullptr : res.sprite(sprite + "_down");
     if (up) o->addComponent<eng::SpriteRenderer>(up, sortingLayer, 0);

@@ -15,8 +15,10 @@ namespace tw {
 class ConfigFile;
 class SimpleButton;
 class TransitionController;
+class UIController;
 
-// Sorting layers of the screens around the game, back to front.
+// Sorting layers of the screens around the game, back to front. The transition (UiTemplates) draws
+// above them all.
 namespace screenLayer {
 inline constexpr int BACKDROP = -10;
 inline constexpr int PICTURE = 0;
@@ -25,13 +27,7 @@ inline constexpr int DARKEN = 20;
 inline constexpr int DIALOG = 30;
 inline constexpr int DIALOG_BUTTONS = 31;
 inline constexpr int POPUP = 50;
-inline constexpr int COVER = 100;
-inline constexpr int CURTAIN = 110;
-inline constexpr int LOGO = 120;
 } // namespace screenLayer
-
-// The physics layer every button shape of the screens lies on, apart from the level's layers.
-inline constexpr const char* UI_LAYER = "UI";
 
 // The deployment settings of the screens: "settings.cfg" from the data folders, then the command
 // line's --set pairs over it. Keys:
@@ -55,16 +51,13 @@ void addSceneSingletons(eng::Engine& engine, const ConfigFile& settings);
 // A camera at the origin with the title's half-height, and the sequence's backdrop behind it all.
 eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop);
 
-// Registers the templates the intro, title and ending share: the scene transition (cover, dog
-// curtain, logo) and the glyph of the bitmap numbers.
+// Makes sure the overlay templates the screens use (the transition, the bitmap glyph) are there.
 void registerScreenTemplates(eng::Engine& engine);
 
-// Template names.
-inline constexpr const char* TRANSITION_TEMPLATE = "screenTransition_pref";
-inline constexpr const char* GLYPH_TEMPLATE = "screenGlyph_pref";
-
-// A scene's transition from its template, under `parent`; its controller.
-TransitionController* addTransition(eng::Engine& engine, eng::Object* parent);
+// The scene's UI root under `camera` with its transition (cover, curtain, logo, and with
+// `withLoadingAnim` the loading animation of a load in the background).
+UIController& addScreenUi(eng::Engine& engine, eng::Object& camera, TransitionController*& transition,
+                          bool withLoadingAnim);
 
 // A sprite button: pictures `sprite`_up and `sprite`_down, a box shape the size of the picture (or
 // `box`, when given), at `position` under `parent`.

@@ -11,6 +11,9 @@
 #include "scenes/TitleScene.h"
 #include "tests/game/ui/TitleScreenTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using tw::TitleScreen;
@@ -91,8 +94,16 @@ TEST_F(TitleScreenTest, PlayHeldDuringTheAnimationWaitsUntilStep100AndHoldsTheBa
     EXPECT_FLOAT_EQ(t.transition->transitionSpeed, 0.08f);
     EXPECT_TRUE(TransitionController::useDog);
 
-    for (int i = 0; i < 120 && engine().currentScene() != "Game"; ++i) frames(1);
+    // The game loads in the background behind the loading animation: real time passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool loadingInBackground = false;
+    while (engine().currentScene() != "Game" && std::chrono::steady_clock::now() < deadline) {
+        loadingInBackground = loadingInBackground || t.transition->hasCalledCoroutine;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(engine().currentScene(), "Game");
+    EXPECT_TRUE(loadingInBackground);
 }
 
 TEST_F(TitleScreenTest, APressOnceTheAnimationHasEndedStartsTheGameOnce) {
