@@ -355,6 +355,23 @@ void writeContactSheet(const std::vector<SpriteList>& perAtlas, const std::vecto
             if (const Sprite* dg = get(std::string("text/digit_") + (d ? "2" : "1")))
                 blitObject(cr, *dg, ox + 4 + (36 + d * 16) * us, oy + 4 + 13 * us, 0, 0.7, 0.7, us);
         if (const Sprite* cg = get("ui/cog_up")) blitObject(cr, *cg, ox + viewW - 16 * us, oy + 16 * us, 0, 1, 1, us);
+        // bitmap text laid out the way the text component does it (centred, scale 1.6)
+        const std::string chars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.,";
+        const std::string line = "1,000 GEMS. $4.99";
+        double total = 0;
+        for (char ch : line) total += ch == ' ' ? 7 : (ch == '.' || ch == ',') ? 3 : 7;
+        double pen = 3 - total / 2, k = 1.6;
+        for (char ch : line) {
+            if (ch == ' ') {
+                pen += 7;
+                continue;
+            }
+            size_t idx = ch == '$' ? 39 : chars.find(ch);
+            const Sprite* g = get(frameName("text/char_", static_cast<int>(idx)));
+            double gy = ch == ',' ? -2 : 0;
+            if (g) blitObject(cr, *g, ox + viewW / 2 + pen * k * us, oy + viewH - 20 * us - gy * k * us, 0, k, k, us);
+            pen += (ch == '.' || ch == ',') ? 3 : 7;
+        }
     }
     cairo_destroy(cr);
     writePng(sheet, file);
