@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Templates.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/Background.h"
 #include "game/core/Progress.h"
 #include "game/ui/LevelSelect.h"
@@ -393,6 +394,25 @@ TEST(Milestones, BelowFiveNothingIsReportedButThePadCountsAsPassed) {
     gc.reportDogHouseMilestones(100000);
     EXPECT_TRUE(gc.dogHousePassedInLevel);
     EXPECT_EQ(h.log.find("REPORT ACHIEVEMENT"), std::string::npos);
+}
+
+TEST(Music, TheGameTrackStartsWhenTheControllerIsFirstEnabled) {
+    GameHarness h("music");
+    SoundManager* sm = nullptr;
+    GameController& gc = h.start([&](GameController& g) {
+        GameHarness::allLevels(g, "w10");
+        sm = &createSoundManager(*h.engine); // created with the scene, before the controller wakes
+    });
+    ASSERT_EQ(SoundManager::instance, sm);
+    if (!sm->musicGameAudioClip) GTEST_SKIP() << "music/music_game is not in this build's data";
+    EXPECT_TRUE(sm->musicIsPlaying);
+    EXPECT_EQ(sm->musicPlayer->clip(), sm->musicGameAudioClip);
+    EXPECT_FLOAT_EQ(sm->musicCurrentVolume, 0.95f);
+    // Enabled again later (shown after hiding), it does not restart the track.
+    sm->musicCurrentVolume = 0.5f;
+    gc.object().setActive(false);
+    gc.object().setActive(true);
+    EXPECT_FLOAT_EQ(sm->musicCurrentVolume, 0.5f);
 }
 
 TEST(Pause, AppGoingToTheBackgroundFreezesTheWorld) {
