@@ -162,7 +162,10 @@ Clip render(const Song& s) {
             if (q % 2 == 1) snare(drums, t0 + q * beat, ++seed);
             for (int e = 0; e < 2; ++e) hat(hats, t0 + (q + e * 0.5) * beat, e ? 0.05 : 0.03, e ? 0.22 : 0.14, ++seed);
         }
-        if (bar % 4 == 3) kick(drums, t0 + 3.5 * beat);
+        if (bar % 4 == 3) { // a little fill leads into the next phrase
+            kick(drums, t0 + 3.5 * beat);
+            for (int k = 0; k < 3; ++k) snare(drums, t0 + (3 + (k + 1) * 0.25) * beat, ++seed);
+        }
         // melody
         for (const Note& m : s.melody[bar]) {
             if (s.marimbaLead) {
