@@ -115,11 +115,8 @@ TEST(DogSelf, ATurnIntoTheBodyIsUndoneAndTheManualSwipeBuffered) {
     EXPECT_EQ(g.head().direction, D::DOWN);
 }
 
-// A pipe's way out runs along an edge of its mouth's cell, so these mouths keep their box to the
-// middle of the cell: a head leaving along the edge must not feel its own mouth.
 TEST(DogPipe, ThroughThePipeAndBackOutAgain) {
     DogGameOptions o = withFile("dog_pipes");
-    o.templates = {pipeMouth({6, 6})};
     DogGame g("pipes", o);
     g.frames(2);
     DogController& dog = g.dog();
@@ -179,7 +176,6 @@ TEST(DogPipe, ThroughThePipeAndBackOutAgain) {
 
 TEST(DogPipe, AMouthTheBodyAlreadyRunsThroughBlocksTheHead) {
     DogGameOptions o = withFile("dog_pipes");
-    o.templates = {pipeMouth({6, 6})};
     DogGame g("pipe-full", o);
     g.frames(2);
     PipeEnd* a = GameController::getCurrentLevel()->pipes[0]->getComponent<PipeEnd>();
@@ -188,7 +184,8 @@ TEST(DogPipe, AMouthTheBodyAlreadyRunsThroughBlocksTheHead) {
     ASSERT_GT(g.until([&] { return g.dog().shakeNoTimer > 0; }), 0);
     EXPECT_EQ(g.dog().bodyParts.size(), 1u);
     EXPECT_EQ(DogController::state, S::EXTENDING);
-    EXPECT_LT(g.head().getEndPosition(3).y, -173) << "held below the mouth's box";
+    EXPECT_EQ(g.dog().nPipes, 0) << "a full mouth is not entered";
+    EXPECT_EQ(g.head().length, std::floor(g.head().length)) << "pulled back like any blocked head";
 }
 
 TEST(DogEdge, ASideStretchStopsTenUnitsInsideTheScreenAndShakes) {
@@ -243,7 +240,6 @@ TEST(DogHouse, LandingOnAnUnlockedDogHouseMakesItTheCheckpointAndTheDogBarks) {
 
 TEST(DogAchievements, FortyTurnsAndFourPipesSinceTheLastLanding) {
     DogGameOptions o = withFile("dog_pipes");
-    o.templates = {pipeMouth({6, 6})};
     DogGame g("achievements", o);
     g.frames(2);
     DogController& dog = g.dog();

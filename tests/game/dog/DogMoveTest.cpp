@@ -252,3 +252,35 @@ TEST(DogTurn, ASwipeBufferedEarlyInALongLandingGoesOnceWhenItEnds) {
     g.frames(40);
     EXPECT_EQ(DogController::state, S::IDLE);
 }
+
+TEST(DogTurn, ARejectedTurnBackAlongAShortHeadPullsTheHeadIn) {
+    DogGame g("turn-back");
+    g.frames(2);
+    DogController& dog = g.dog();
+    g.key(D::UP);
+    g.frames(6);
+    g.key(D::RIGHT); // buffered, then taken automatically: the last manual swipe acted on is old
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() == 2u; }, 5), 0);
+    g.frames(4);
+    ASSERT_LT(g.head().length, 16);
+    ASSERT_GT(dog.swipeTimer, 8);
+    // Down, back along the first segment: the new head would lie in the body.
+    g.key(D::DOWN);
+    EXPECT_EQ(DogController::state, S::HEAD_RETRACTING);
+    EXPECT_EQ(dog.bodyParts.size(), 2u);
+    EXPECT_EQ(dog.bufferSwipeTimer, 0) << "pulled in instead of buffered";
+    ASSERT_GT(g.until([&] { return dog.bodyParts.size() == 1u; }), 0);
+    EXPECT_EQ(dog.nCorners, 0);
+    ASSERT_GT(g.until([&] { return DogController::state == S::IDLE; }), 0);
+    EXPECT_EQ(g.head().length, 6);
+}
+
+TEST(DogLegs, ATailOffScreenOnOneSideIsTakenInAtOnce) {
+    // Both ends beyond the same half width; a segment spanning the whole view is still on screen.
+    EXPECT_TRUE(DogController::offScreenOnOneSide(-300, -201, 0, 200));
+    EXPECT_TRUE(DogController::offScreenOnOneSide(250, 400, 0, 200));
+    EXPECT_FALSE(DogController::offScreenOnOneSide(-300, -200, 0, 200));
+    EXPECT_FALSE(DogController::offScreenOnOneSide(-300, 50, 0, 200));
+    EXPECT_FALSE(DogController::offScreenOnOneSide(-300, 300, 0, 200));
+    EXPECT_TRUE(DogController::offScreenOnOneSide(1010, 1300, 800, 200));
+}

@@ -131,9 +131,7 @@ struct DogGameOptions {
     bool transition = true; // a scene transition object, as the game scene has
     int lastCheckpoint = 0;
     bool tutorialSeen = true;
-    // Templates put ahead of the level's own in the game controller's list, so construction finds
-    // these first by name.
-    std::vector<eng::Template> templates;
+    bool window = false; // a real window (under a virtual X server), for screenshots
 };
 
 inline DogGameOptions withFile(const std::string& file) {
@@ -220,7 +218,7 @@ public:
 private:
     eng::EngineConfig config() {
         eng::EngineConfig c;
-        c.headless = true;
+        c.headless = !options_.window;
         c.lockstep = true;
         c.width = 1280;
         c.height = 720;
@@ -252,7 +250,6 @@ private:
 
         eng::Object* o = w.createObject("GameController");
         GameController& gc = o->addComponent<GameController>();
-        for (const eng::Template& t : options_.templates) gc.templates.push_back(&t);
         for (const std::string& n : levelTemplateNames())
             if (const eng::Template* t = w.templates().find(n)) gc.templates.push_back(t);
         auto& t = w.templates();
@@ -284,16 +281,6 @@ private:
     fs::path prefsDir_;
     fs::path clipsDir_;
 };
-
-// A pipe mouth with its pipe end, a teleporter box of `size` in the middle of the cell.
-inline eng::Template pipeMouth(eng::Vec2 size = {20, 20}) {
-    return {"pipe1", [size](eng::Object& root) {
-                root.tag = "teleporter";
-                root.layer = root.engine().physics().layer(GROUND_LAYER);
-                eng::Collider::box(root, size, {10, -10});
-                root.addComponent<PipeEnd>();
-            }};
-}
 
 inline eng::InputState touch(eng::TouchPhase phase, eng::Vec2 pos, eng::Vec2 delta = {}) {
     eng::InputState in;
