@@ -6,7 +6,13 @@
 //   red_tile/blue_    ground      full cell (Ground)        ColourTile; the shape is on only while lit
 //   flip_tile         ground      full cell (FlipTile)      FlipTile, plain and arrow frames
 //   speed_*           -           none                      SpeedTile; read by the head's position
-//   pipe1             teleporter  full cell (Ground)        PipeEnd
+//   pipe1             teleporter  the mouth (Ground)        PipeEnd
+//
+// A pipe's axis lies on a grid line (the cell's bottom edge before the tile is turned), and the
+// dog leaves a mouth from the middle of that edge. The mouth's shape starts 1 unit inside the pipe
+// from there and reaches 10 to each side of the axis: a head coming in along the pipe, on the axis
+// or up to half a cell off it, meets it with its front probe first, and a head leaving never
+// touches its own mouth (its probes reach 2 units round points at least 2 units outside).
 #include "templates/PlatformTemplates.h"
 
 #include <string>
@@ -80,10 +86,13 @@ void completeSpeedTile(eng::Object& root, const std::string& name) {
     kit::picture(root, tile.sprites.empty() ? nullptr : tile.sprites[0]);
 }
 
+constexpr eng::Vec2 kMouthSize{9, 20};
+constexpr eng::Vec2 kMouthOffset{15.5f, -20};
+
 void completePipeEnd(eng::Object& root) {
     if (root.getComponent<PipeEnd>()) return;
     kit::onLayer(root, GROUND_LAYER, "teleporter");
-    kit::boxShape(root, kit::kCellSize, kit::kCellCentre);
+    kit::boxShape(root, kMouthSize, kMouthOffset);
     root.addComponent<PipeEnd>();
     kit::picture(root, root.engine().resources().sprite("pipe/pipe1"));
 }

@@ -67,12 +67,18 @@ void EntityOnPath::switchDirection() {
     findNextPoint();
 }
 
+eng::Vec2 EntityOnPath::localPositionOf(eng::Vec2 point) const {
+    return {20.0f * (point.x - offsetX), -20.0f * (point.y + offsetY)};
+}
+
+// Distances are compared in level units, where grid positions and the steps of a run are exact;
+// in tiles, one unit (0.05) would sit on the rounding of every whole position.
 void EntityOnPath::pathTargetControl() {
     if (pathPoints.empty() || currentPoint < 0 || currentPoint >= static_cast<int>(pathPoints.size())) return;
-    const eng::Vec2 target = pathPoints[static_cast<std::size_t>(currentPoint)];
-    if (std::fabs(xPos - target.x) < ARRIVED && std::fabs(yPos - target.y) < ARRIVED) {
-        const float z = object().localPosition().z;
-        object().setLocalPosition({20.0f * (target.x - offsetX), -20.0f * (target.y + offsetY), z});
+    const eng::Vec2 target = localPositionOf(pathPoints[static_cast<std::size_t>(currentPoint)]);
+    const eng::Vec3 p = object().localPosition();
+    if (std::fabs(p.x - target.x) < ARRIVED_UNITS && std::fabs(p.y - target.y) < ARRIVED_UNITS) {
+        object().setLocalPosition({target.x, target.y, p.z});
         findNextPoint();
     }
 }
@@ -82,6 +88,8 @@ void EntityOnPath::moveOnPath(float killRadius) {
     const eng::Vec2 here = pathPosition();
     xPos = here.x;
     yPos = here.y;
+    // The move below compares the new target with where the object was before a snap.
+    const eng::Vec3 before = object().localPosition();
     pathTargetControl();
 
     // A single point gives no target to travel to: the object stays put but still cuts.
@@ -92,15 +100,16 @@ void EntityOnPath::moveOnPath(float killRadius) {
                        ", " + std::to_string(yTile) + ") has a single point; its object stands still");
     }
     if (currentPoint >= 0 && currentPoint < static_cast<int>(pathPoints.size())) {
-        const eng::Vec2 target = pathPoints[static_cast<std::size_t>(currentPoint)];
+        const eng::Vec2 target = localPositionOf(pathPoints[static_cast<std::size_t>(currentPoint)]);
         eng::Vec3 move{};
-        if (std::fabs(target.x - xPos) >= ARRIVED) {
-            const bool left = xPos > target.x;
+        if (std::fabs(target.x - before.x) >= ARRIVED_UNITS) {
+            const bool left = before.x > target.x;
             move.x = left ? -speed : speed;
             direction = left ? DIRECTIONS::LEFT : DIRECTIONS::RIGHT;
         }
-        if (std::fabs(target.y - yPos) >= ARRIVED) {
-            const bool up = yPos > target.y;
+        // Rows count downward: a target row above (smaller) lies higher up.
+        if (std::fabs(target.y - before.y) >= ARRIVED_UNITS) {
+            const bool up = before.y < target.y;
             move.y = up ? speed : -speed;
             direction = up ? DIRECTIONS::UP : DIRECTIONS::DOWN;
         }

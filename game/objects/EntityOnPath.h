@@ -18,6 +18,7 @@ public:
 
     // A point counts as reached within this many tiles (one unit) on both axes.
     static constexpr float ARRIVED = 0.05f;
+    static constexpr float ARRIVED_UNITS = 1; // the same, in level units
 
     std::vector<eng::Vec2> pathPoints;
     bool loop = false;
@@ -44,8 +45,9 @@ public:
     void findNextPoint();
     void switchDirection();
 
-    // Where the object stands, in tiles, from its level-local position.
+    // Where the object stands, in tiles, from its level-local position; and back.
     eng::Vec2 pathPosition() const;
+    eng::Vec2 localPositionOf(eng::Vec2 point) const;
 
     bool followsPath() const override { return true; }
     int pathTileX() const override { return xTile; }
