@@ -284,3 +284,20 @@ TEST(DogLegs, ATailOffScreenOnOneSideIsTakenInAtOnce) {
     EXPECT_FALSE(DogController::offScreenOnOneSide(-300, 300, 0, 200));
     EXPECT_TRUE(DogController::offScreenOnOneSide(1010, 1300, 800, 200));
 }
+
+TEST(DogSwipe, ATouchDragLaunchesTheDogUnlessItIsWaitingInItsBasket) {
+    DogGame g("touch");
+    g.frames(2);
+    using eng::TouchPhase;
+    // Waiting (the basket's wake-up holds the dog): the same drag does nothing.
+    g.dog().autoStartTimer = 1;
+    g.frame(touch(TouchPhase::Began, {600, 300}));
+    g.frame(touch(TouchPhase::Ended, {600, 340}, {0, 40}));
+    EXPECT_EQ(DogController::state, S::IDLE);
+    g.dog().autoStartTimer = 0;
+    // A drag of 40 pixels up, as a mouse drag arrives too.
+    g.frame(touch(TouchPhase::Began, {600, 300}));
+    g.frame(touch(TouchPhase::Moved, {600, 340}, {0, 40}));
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+    EXPECT_EQ(g.head().direction, D::UP);
+}
