@@ -47,7 +47,8 @@ void PauseMenu::open() {
     UIController* ui = overlay();
     UIDog* dog = curtain();
     if (ui && ui->checkpoint && ui->checkpoint->isOpen()) ui->checkpoint->close();
-    if (ui && ui->levelSelect) ui->levelSelect->object().setActive(false);
+    // Hidden through deactivate, so that a level select caught in its opening zoom can open again.
+    if (ui && ui->levelSelect) ui->levelSelect->deactivate();
     if (isOpen) {
         close(true);
         if (dog) dog->close();

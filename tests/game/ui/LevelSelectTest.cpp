@@ -116,6 +116,12 @@ TEST_F(Select, ArrowsStepOverLockedDogHousesWhileAnUnlockedOneLiesAhead) {
     EXPECT_FALSE(h.gc().transition->isCovering());
 }
 
+TEST_F(Select, ALockedDogHouseWithNothingUnlockedBeyondIsNotReachable) {
+    open({{0, 2}, {5, 1}}, 0);
+    tap(ls->rightButton);
+    EXPECT_EQ(ls->levelSelected, 0);
+}
+
 TEST_F(Select, KeysWorkTheArrowsGoAndClose) {
     open({{0, 2}, {5, 1}, {9, 2}}, 0);
     h.key(eng::Key::Right);

@@ -82,11 +82,21 @@ TEST_F(PauseMenuFlow, DoesNotOpenWhileATransitionCoversTheScreen) {
 
 TEST_F(PauseMenuFlow, ClosesTheCheckpointDialogAndHidesTheLevelSelect) {
     h.ui().checkpoint->open();
-    h.ui().levelSelect->object().setActive(true);
     menu->open();
     EXPECT_FALSE(h.ui().checkpoint->isOpen());
-    EXPECT_FALSE(h.ui().levelSelect->object().activeSelf());
     EXPECT_TRUE(menu->isOpen);
+    menu->open();
+    h.frames(30);
+
+    // The level select caught in its opening zoom still opens the next time.
+    h.ui().levelSelect->activate();
+    h.frames(2);
+    menu->open();
+    EXPECT_FALSE(h.ui().levelSelect->object().activeSelf());
+    slideIn();
+    h.tap(*menu->restartButton);
+    for (int f = 0; f < 40 && !h.ui().levelSelect->object().activeSelf(); ++f) h.frames(1);
+    EXPECT_TRUE(h.ui().levelSelect->object().activeSelf());
 }
 
 TEST_F(PauseMenuFlow, RestartKeepsTimeStoppedUntilTheLevelSelectIsClosed) {

@@ -90,6 +90,21 @@ TEST_F(Transition, LogoRushesThenEasesAndCoveringGoesOnFromTheCurrentOpacity) {
     EXPECT_EQ(tc->logo->localPosition().x, -470);
 }
 
+TEST_F(Transition, WaitsForTheCurtainHoweverLongItTakes) {
+    tc->fadeIn(TransitionController::TITLE, false, 0.08f);
+    h.frames(20);
+    h.ui().uiDog->close(); // pulled away before it arrived
+    h.frames(100);
+    ASSERT_EQ(titleLoads, 0) << "cover opaque and logo in the middle, but no curtain";
+    EXPECT_EQ(tc->logo->localPosition().x, 0);
+    h.ui().uiDog->open();
+    h.frames(16);
+    ASSERT_EQ(titleLoads, 0);
+    // The curtain arrives on its 17th frame; the cover sees it then or on the next one.
+    h.frames(2);
+    EXPECT_EQ(titleLoads, 1);
+}
+
 TEST_F(Transition, SendingTheLogoAwayDuringACoveringCannotStopTheSceneChange) {
     tc->fadeIn(TransitionController::TITLE, false, 0.08f);
     for (int f = 0; f < 120 && titleLoads == 0; ++f) {
