@@ -12,9 +12,6 @@
 // correction and the stumble see which side has ground.
 #include "templates/DogTemplates.h"
 
-#include <string>
-#include <vector>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +20,9 @@
 #include "game/core/GameController.h"
 #include "game/dog/DogController.h"
 #include "templates/LevelTemplates.h"
+
+#include <string>
+#include <vector>
 
 namespace tw {
 
@@ -96,16 +96,21 @@ void registerDogTemplates(eng::Engine& engine) {
     t.add("dog_pref", buildDog);
     t.add("dogLegs", [](eng::Object& root) { sprite(root, "dog/legs_00", ORDER_LEGS); });
     t.add("dogHead", [](eng::Object& root) { sprite(root, "dog/start_straight_00", ORDER_HEAD); });
-    t.add("dogBodyOultineMid", [](eng::Object& root) { sprite(root, "dog/body_outline_mid", ORDER_OUTLINE); });
-    t.add("dogBodyOultineEnd", [](eng::Object& root) { sprite(root, "dog/body_outline_end", ORDER_OUTLINE); });
+    t.add("dogBodyOultineMid",
+          [](eng::Object& root) { sprite(root, "dog/body_outline_mid", ORDER_OUTLINE); });
+    t.add("dogBodyOultineEnd",
+          [](eng::Object& root) { sprite(root, "dog/body_outline_end", ORDER_OUTLINE); });
     t.add("dogBodyTopMid", [](eng::Object& root) { sprite(root, "dog/body_top_mid", ORDER_COAT); });
     t.add("dogBodyTopEnd", [](eng::Object& root) { sprite(root, "dog/body_top_end", ORDER_COAT); });
     t.add("dogBodyOutline", [](eng::Object& root) { sprite(root, "dog/body_outline_mid", ORDER_OUTLINE); });
-    t.add("dogBodyHighlight", [](eng::Object& root) { sprite(root, "dog/body_highlight_mid", ORDER_HIGHLIGHT); });
-    t.add("dogBodyHighlightMid", [](eng::Object& root) { sprite(root, "dog/body_highlight_mid", ORDER_HIGHLIGHT); });
+    t.add("dogBodyHighlight",
+          [](eng::Object& root) { sprite(root, "dog/body_highlight_mid", ORDER_HIGHLIGHT); });
+    t.add("dogBodyHighlightMid",
+          [](eng::Object& root) { sprite(root, "dog/body_highlight_mid", ORDER_HIGHLIGHT); });
     t.add("dogBodyHighlightMid2",
           [](eng::Object& root) { sprite(root, "dog/body_highlight_mid_retract", ORDER_HIGHLIGHT); });
-    t.add("dogBodyHighlightEnd", [](eng::Object& root) { sprite(root, "dog/body_highlight_end", ORDER_HIGHLIGHT); });
+    t.add("dogBodyHighlightEnd",
+          [](eng::Object& root) { sprite(root, "dog/body_highlight_end", ORDER_HIGHLIGHT); });
     t.add("impact", [](eng::Object& root) { sprite(root, "impact/impact_00", ORDER_IMPACT); });
 }
 

@@ -1,19 +1,21 @@
 #include "game/dog/BodyPart.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameController.h"
 #include "game/dog/DogController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tw {
 
 namespace {
 
-bool retractMode() { return DogController::state == DogController::STATE::LEGS_RETRACTING; }
+bool retractMode() {
+    return DogController::state == DogController::STATE::LEGS_RETRACTING;
+}
 
 eng::Vec3 along(eng::Vec3 from, BodyPart::DIRECTION d, float distance) {
     const eng::Vec2 u = dog::unitVector(d);
@@ -102,11 +104,20 @@ void BodyPart::switchRetract(bool retracting) {
 bool BodyPart::collideWithPoint(eng::Vec2 p) const {
     float d = 0, c = 0;
     switch (direction) {
-    case DIRECTION::UP: d = p.y - position.y, c = position.x - p.x; break;
-    case DIRECTION::DOWN: d = position.y - p.y, c = position.x - p.x; break;
-    case DIRECTION::RIGHT: d = p.x - position.x, c = position.y - p.y; break;
-    case DIRECTION::LEFT: d = position.x - p.x, c = position.y - p.y; break;
-    default: return false;
+    case DIRECTION::UP:
+        d = p.y - position.y, c = position.x - p.x;
+        break;
+    case DIRECTION::DOWN:
+        d = position.y - p.y, c = position.x - p.x;
+        break;
+    case DIRECTION::RIGHT:
+        d = p.x - position.x, c = position.y - p.y;
+        break;
+    case DIRECTION::LEFT:
+        d = position.x - p.x, c = position.y - p.y;
+        break;
+    default:
+        return false;
     }
     return d > 0 && d < length && std::fabs(c) < 6;
 }
@@ -133,12 +144,15 @@ bool BodyPart::collisionWithCircle(eng::Vec2 c, float r, eng::Vec2& posImpact) c
         hit = std::fabs(s.y - c.y) < r + 5 && s.x > c.x - r && c.x + r > s.x - L;
         if (hit) posImpact = {c.x, s.y};
         break;
-    default: return false;
+    default:
+        return false;
     }
     return hit;
 }
 
-bool BodyPart::valueInRange(float value, float min, float max) { return value >= min && value <= max; }
+bool BodyPart::valueInRange(float value, float min, float max) {
+    return value >= min && value <= max;
+}
 
 bool BodyPart::rectOverlap(const Rect& A, const Rect& B) {
     const bool xOverlap = valueInRange(A.x, B.x, B.x + B.width) || valueInRange(B.x, A.x, A.x + A.width);
@@ -166,7 +180,8 @@ bool BodyPart::collisionWithRectangle(const Rect& R, eng::Vec2& posImpact) const
         mine = {s.x - length, s.y + 6, length, 12};
         posImpact = {limit(s.x - length / 2, R.x, R.x + R.width), s.y};
         break;
-    default: return false;
+    default:
+        return false;
     }
     return rectOverlap(R, mine);
 }

@@ -1,9 +1,9 @@
 #pragma once
-#include <array>
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "game/dog/DogTypes.h"
+
+#include <array>
+#include <vector>
 
 namespace eng {
 class Object;

@@ -60,7 +60,9 @@ void report(Achievements::ACHIEVEMENTS id, const char* text) {
     Achievements::report(id);
 }
 
-bool vertical(D d) { return d == D::UP || d == D::DOWN; }
+bool vertical(D d) {
+    return d == D::UP || d == D::DOWN;
+}
 
 // The level-object component behind a probe's collider: on the collider's object or above it.
 template <class T> T* componentOf(eng::Collider* c) {
@@ -73,13 +75,16 @@ template <class T> T* componentOf(eng::Collider* c) {
 std::pair<eng::Collider*, eng::Collider*> sideProbes(D d, eng::Collider* left, eng::Collider* right) {
     switch (d) {
     case D::DOWN:
-    case D::RIGHT: return {left, right};
-    default: return {right, left};
+    case D::RIGHT:
+        return {left, right};
+    default:
+        return {right, left};
     }
 }
 
 void setSpriteOf(eng::SpriteRenderer* r, const DogController::Sprites& frames, int index) {
-    if (r && index >= 0 && index < static_cast<int>(frames.size()) && frames[index]) r->sprite = frames[index];
+    if (r && index >= 0 && index < static_cast<int>(frames.size()) && frames[index])
+        r->sprite = frames[index];
 }
 
 void logCallStack() {
@@ -88,7 +93,8 @@ void logCallStack() {
     const int n = backtrace(frames, 32);
     if (char** names = backtrace_symbols(frames, n)) {
         std::string text = "dog died; call stack:";
-        for (int i = 1; i < n; ++i) text += std::string("\n  ") + names[i];
+        for (int i = 1; i < n; ++i)
+            text += std::string("\n  ") + names[i];
         eng::Log::info(text);
         free(names);
         return;
@@ -144,40 +150,57 @@ void DogController::removePart(std::size_t index) {
 
 float DogController::getTotalLength() const {
     float total = 0;
-    for (const BodyPart& p : bodyParts) total += p.length;
+    for (const BodyPart& p : bodyParts)
+        total += p.length;
     return total;
 }
 
 DogController::DIRECTION DogController::oppositeDirection(DIRECTION d) {
     switch (d) {
-    case D::UP: return D::DOWN;
-    case D::DOWN: return D::UP;
-    case D::RIGHT: return D::LEFT;
-    case D::LEFT: return D::RIGHT;
-    default: return D::UP;
+    case D::UP:
+        return D::DOWN;
+    case D::DOWN:
+        return D::UP;
+    case D::RIGHT:
+        return D::LEFT;
+    case D::LEFT:
+        return D::RIGHT;
+    default:
+        return D::UP;
     }
 }
 
 DogController::DIRECTION DogController::relativeTurn(DIRECTION d, int nPart) const {
     D seg = D::NONE;
-    if (nPart == -1 && !bodyParts.empty()) seg = bodyParts.back().direction;
-    else if (nPart >= 0 && nPart < static_cast<int>(bodyParts.size())) seg = bodyParts[nPart].direction;
+    if (nPart == -1 && !bodyParts.empty())
+        seg = bodyParts.back().direction;
+    else if (nPart >= 0 && nPart < static_cast<int>(bodyParts.size()))
+        seg = bodyParts[nPart].direction;
     switch (seg) {
-    case D::UP: return d;
-    case D::DOWN: return oppositeDirection(d);
+    case D::UP:
+        return d;
+    case D::DOWN:
+        return oppositeDirection(d);
     case D::RIGHT:
         switch (d) {
-        case D::UP: return D::LEFT;
-        case D::DOWN: return D::RIGHT;
-        default: return D::UP;
+        case D::UP:
+            return D::LEFT;
+        case D::DOWN:
+            return D::RIGHT;
+        default:
+            return D::UP;
         }
     case D::LEFT:
         switch (d) {
-        case D::UP: return D::RIGHT;
-        case D::DOWN: return D::LEFT;
-        default: return D::UP;
+        case D::UP:
+            return D::RIGHT;
+        case D::DOWN:
+            return D::LEFT;
+        default:
+            return D::UP;
         }
-    default: return D::UP;
+    default:
+        return D::UP;
     }
 }
 
@@ -188,12 +211,16 @@ DogController::DIRECTION DogController::directionRelativeToStart(DIRECTION d) co
         return d == D::UP ? D::LEFT : static_cast<D>(static_cast<int>(d) - 1);
     case D::LEFT: // a quarter turn on: LEFT becomes UP, UP becomes RIGHT, ...
         return d == D::LEFT ? D::UP : static_cast<D>(static_cast<int>(d) + 1);
-    case D::DOWN: return oppositeDirection(d);
-    default: return d;
+    case D::DOWN:
+        return oppositeDirection(d);
+    default:
+        return d;
     }
 }
 
-eng::Vec3 DogController::getHeadPosition() const { return bodyParts.back().getEndPosition(-3); }
+eng::Vec3 DogController::getHeadPosition() const {
+    return bodyParts.back().getEndPosition(-3);
+}
 
 eng::Vec2 DogController::getHeadGridPosition() const {
     const eng::Vec3 p = getHeadPosition();
@@ -205,14 +232,17 @@ const DogController::Sprites* DogController::animEndingInDirection(DIRECTION d) 
 }
 
 void DogController::retract() {
-    for (BodyPart& p : bodyParts) p.switchRetract(true);
+    for (BodyPart& p : bodyParts)
+        p.switchRetract(true);
     state = STATE::LEGS_RETRACTING;
-    playSound(getTotalLength() > 100 ? &SoundManager::dogRetractLongAudioClip : &SoundManager::dogRetractShortAudioClip,
+    playSound(getTotalLength() > 100 ? &SoundManager::dogRetractLongAudioClip
+                                     : &SoundManager::dogRetractShortAudioClip,
               0.5f);
 }
 
 void DogController::stopRetract() {
-    for (BodyPart& p : bodyParts) p.switchRetract(false);
+    for (BodyPart& p : bodyParts)
+        p.switchRetract(false);
 }
 
 float DogController::cameraX() const {
@@ -249,10 +279,14 @@ bool DogController::dying() const {
 
 DogController::Swipes DogController::recogniseSwipes(const eng::InputState& in) {
     Swipes out;
-    if (in.keyDown(eng::Key::Down)) out.key = D::DOWN;
-    else if (in.keyDown(eng::Key::Left)) out.key = D::LEFT;
-    else if (in.keyDown(eng::Key::Up)) out.key = D::UP;
-    else if (in.keyDown(eng::Key::Right)) out.key = D::RIGHT;
+    if (in.keyDown(eng::Key::Down))
+        out.key = D::DOWN;
+    else if (in.keyDown(eng::Key::Left))
+        out.key = D::LEFT;
+    else if (in.keyDown(eng::Key::Up))
+        out.key = D::UP;
+    else if (in.keyDown(eng::Key::Right))
+        out.key = D::RIGHT;
 
     if (swipeDetectionTimer >= 1) ++swipeDetectionTimer;
     if (in.touchCount <= 0) {
@@ -272,11 +306,15 @@ DogController::Swipes DogController::recogniseSwipes(const eng::InputState& in) 
     if ((move.length() > 35 || swipeDetectionTimer > 5 || ended) && startedNewSwipe) {
         D d = D::NONE;
         if (std::fabs(move.y) > std::fabs(move.x)) {
-            if (move.y > 20) d = D::UP;
-            else if (move.y < -20) d = D::DOWN;
+            if (move.y > 20)
+                d = D::UP;
+            else if (move.y < -20)
+                d = D::DOWN;
         } else {
-            if (move.x > 20) d = D::RIGHT;
-            else if (move.x < -20) d = D::LEFT;
+            if (move.x > 20)
+                d = D::RIGHT;
+            else if (move.x < -20)
+                d = D::LEFT;
         }
         if (d != D::NONE) {
             out.touch = d;
@@ -425,10 +463,17 @@ void DogController::fixedUpdate() {
     if (state != STATE::EXTENDING) extendTimer = 0;
 
     switch (state) {
-    case STATE::EXTENDING: extendingAction(); break;
-    case STATE::LEGS_RETRACTING: legsRetractingAction(); break;
-    case STATE::HEAD_RETRACTING: headRetractingAction(); break;
-    default: break;
+    case STATE::EXTENDING:
+        extendingAction();
+        break;
+    case STATE::LEGS_RETRACTING:
+        legsRetractingAction();
+        break;
+    case STATE::HEAD_RETRACTING:
+        headRetractingAction();
+        break;
+    default:
+        break;
     }
 
     positionLast = object().worldPosition();
@@ -455,8 +500,10 @@ void DogController::fixedUpdate() {
 }
 
 void DogController::relaxSpeed() {
-    if (currentSpeed > CRUISE_SPEED) currentSpeed = std::max(CRUISE_SPEED, currentSpeed - 1.0f);
-    else if (currentSpeed < CRUISE_SPEED) currentSpeed = std::min(CRUISE_SPEED, currentSpeed + ACCELERATION);
+    if (currentSpeed > CRUISE_SPEED)
+        currentSpeed = std::max(CRUISE_SPEED, currentSpeed - 1.0f);
+    else if (currentSpeed < CRUISE_SPEED)
+        currentSpeed = std::min(CRUISE_SPEED, currentSpeed + ACCELERATION);
 }
 
 void DogController::extendingAction() {
@@ -656,8 +703,10 @@ int DogController::collision(bool triggerRetract, float headOffset) {
     const BodyPart& head = bodyParts.back();
     const eng::Vec3 q = head.getEndPosition(headOffset + 9);
     eng::Vec2 points[2] = {{0, 0}, {0, 0}};
-    if (vertical(head.direction)) points[0] = {q.x - 6, q.y}, points[1] = {q.x + 6, q.y};
-    else if (head.direction != D::NONE) points[0] = {q.x, q.y + 6}, points[1] = {q.x, q.y - 6};
+    if (vertical(head.direction))
+        points[0] = {q.x - 6, q.y}, points[1] = {q.x + 6, q.y};
+    else if (head.direction != D::NONE)
+        points[0] = {q.x, q.y + 6}, points[1] = {q.x, q.y - 6};
     const eng::Vec2 headPos = object().worldPosition().xy();
     for (std::size_t i = 0; i + 2 < bodyParts.size(); ++i)
         for (const eng::Vec2& p : points)
@@ -783,9 +832,12 @@ void DogController::die(eng::Vec2 pos) {
     const float W = GameController::currentWidth;
     float target = 0;
     bool pan = true;
-    if (pos.x > camX + W / 2 - 80) target = pos.x - W / 2 + 80;
-    else if (pos.x < camX - W / 2 + 80) target = pos.x + W / 2 - 80;
-    else pan = false;
+    if (pos.x > camX + W / 2 - 80)
+        target = pos.x - W / 2 + 80;
+    else if (pos.x < camX - W / 2 + 80)
+        target = pos.x + W / 2 - 80;
+    else
+        pan = false;
     if (pan && gc) {
         // The still steps wait until the camera has brought the hit into view.
         gc->cameraPosForDeath = target;
@@ -816,7 +868,8 @@ void DogController::deathEffects() {
     GameController* gc = GameController::instance;
     eng::Object* impact = gc ? gc->impact : nullptr;
     const int count = static_cast<int>(impactSprites.size());
-    if (impact) setSpriteOf(impact->getComponentInChildren<eng::SpriteRenderer>(), impactSprites, impactTimer - 1);
+    if (impact)
+        setSpriteOf(impact->getComponentInChildren<eng::SpriteRenderer>(), impactSprites, impactTimer - 1);
     if (impactTimer >= count) {
         impactTimer = 0;
         if (impact) impact->setActive(false);
@@ -840,15 +893,19 @@ void DogController::blowUp() {
     if (deathBlowUpTimer == 60) {
         // Back to the last checkpoint, through the curtain.
         GameController* gc = GameController::instance;
-        if (gc && gc->transition) gc->transition->fadeIn("Game", true, 0.08f);
-        else engine().loadScene("Game");
+        if (gc && gc->transition)
+            gc->transition->fadeIn("Game", true, 0.08f);
+        else
+            engine().loadScene("Game");
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Animation
 
-void DogController::showHead(const Sprites& frames, int index) { setSpriteOf(headSpriteDisplay, frames, index); }
+void DogController::showHead(const Sprites& frames, int index) {
+    setSpriteOf(headSpriteDisplay, frames, index);
+}
 
 void DogController::setHeadMirrored(bool mirrored) {
     const eng::Vec3 s = object().localScale();
@@ -859,7 +916,8 @@ void DogController::setHeadMirrored(bool mirrored) {
 void DogController::setColor(eng::Color c) {
     if (headSpriteDisplay) headSpriteDisplay->color = c;
     if (legsSpriteDisplay) legsSpriteDisplay->color = c;
-    for (BodyPart& p : bodyParts) p.setColor(c);
+    for (BodyPart& p : bodyParts)
+        p.setColor(c);
 }
 
 void DogController::updateAnimations() {
@@ -899,23 +957,35 @@ void DogController::updateAnimations() {
             bool mirrored = false, backwards = false;
             const D rt = head.relativeTurn;
             if (n == 1) {
-                if (a == D::UP) anim = &startStraightSprites;
-                else if (a == D::RIGHT) anim = &startSideSprites;
-                else if (a == D::LEFT) anim = &startSideSprites, mirrored = true;
+                if (a == D::UP)
+                    anim = &startStraightSprites;
+                else if (a == D::RIGHT)
+                    anim = &startSideSprites;
+                else if (a == D::LEFT)
+                    anim = &startSideSprites, mirrored = true;
             } else if (rt == D::RIGHT || rt == D::LEFT) {
                 const bool r = rt == D::RIGHT;
                 switch (a) {
-                case D::UP: anim = &turnUpSideSprites, mirrored = r, backwards = true; break;
+                case D::UP:
+                    anim = &turnUpSideSprites, mirrored = r, backwards = true;
+                    break;
                 case D::RIGHT:
-                    if (r) anim = &turnUpSideSprites;
-                    else anim = &turnSideDownSprites, backwards = true;
+                    if (r)
+                        anim = &turnUpSideSprites;
+                    else
+                        anim = &turnSideDownSprites, backwards = true;
                     break;
-                case D::DOWN: anim = &turnSideDownSprites, mirrored = !r; break;
+                case D::DOWN:
+                    anim = &turnSideDownSprites, mirrored = !r;
+                    break;
                 case D::LEFT:
-                    if (r) anim = &turnSideDownSprites, mirrored = true, backwards = true;
-                    else anim = &turnUpSideSprites, mirrored = true;
+                    if (r)
+                        anim = &turnSideDownSprites, mirrored = true, backwards = true;
+                    else
+                        anim = &turnUpSideSprites, mirrored = true;
                     break;
-                default: break;
+                default:
+                    break;
                 }
             }
             currentAnimStretch = anim;
@@ -930,7 +1000,7 @@ void DogController::updateAnimations() {
             }
 
             if (growingTimer == 9 && shakeNoTimer >= 1) {
-                const Sprites* no = a == D::UP                     ? &noUpSprites
+                const Sprites* no = a == D::UP                      ? &noUpSprites
                                     : a == D::RIGHT || a == D::LEFT ? &noSideSprites
                                     : a == D::DOWN                  ? &noDownSprites
                                                                     : nullptr;
@@ -962,13 +1032,26 @@ void DogController::updateAnimations() {
                 const Sprites* frames = &headSleepy;
                 int limit = 2;
                 switch (idleAnim) {
-                case IDLE_ANIM::SIDE_LOOK: frames = &headSideLook, limit = 35; break;
-                case IDLE_ANIM::PANT: frames = &headPant, limit = 17; break;
-                case IDLE_ANIM::BLINK: frames = &headBlink, limit = 7; break;
-                case IDLE_ANIM::EAR_FLICK: frames = &headEarFlick, limit = 7; break;
-                case IDLE_ANIM::SLEEPY: frames = &headSleepy, limit = 34; break;
-                case IDLE_ANIM::BARK: frames = &headBark, limit = 19; break;
-                default: break;
+                case IDLE_ANIM::SIDE_LOOK:
+                    frames = &headSideLook, limit = 35;
+                    break;
+                case IDLE_ANIM::PANT:
+                    frames = &headPant, limit = 17;
+                    break;
+                case IDLE_ANIM::BLINK:
+                    frames = &headBlink, limit = 7;
+                    break;
+                case IDLE_ANIM::EAR_FLICK:
+                    frames = &headEarFlick, limit = 7;
+                    break;
+                case IDLE_ANIM::SLEEPY:
+                    frames = &headSleepy, limit = 34;
+                    break;
+                case IDLE_ANIM::BARK:
+                    frames = &headBark, limit = 19;
+                    break;
+                default:
+                    break;
                 }
                 showHead(*frames, idleAnimTimer - 1);
                 if (++idleAnimTimer >= limit) idleAnimTimer = 0;
@@ -977,7 +1060,7 @@ void DogController::updateAnimations() {
         break;
 
     case STATE::LEGS_RETRACTING: {
-        const eng::Sprite* latch = a == D::UP                     ? dogUpLatchSprite
+        const eng::Sprite* latch = a == D::UP                      ? dogUpLatchSprite
                                    : a == D::RIGHT || a == D::LEFT ? dogSideLatchSprite
                                    : a == D::DOWN                  ? dogDownLatchSprite
                                                                    : nullptr;
@@ -995,7 +1078,8 @@ void DogController::signsOfLife() {
     eng::Random& random = engine().random();
     if (tailWaggleTimer == 0 && random.range(0.0f, 1.0f) > 0.98f) tailWaggleTimer = 1;
     if (barkingTimer >= 1) {
-        if (barkingTimer == 25 || barkingTimer == 55 || barkingTimer == 85) playSound(&SoundManager::barkAudioClip, 0.8f);
+        if (barkingTimer == 25 || barkingTimer == 55 || barkingTimer == 85)
+            playSound(&SoundManager::barkAudioClip, 0.8f);
         if (barkingTimer == 40 || barkingTimer == 70 || barkingTimer == 100) {
             idleAnimTimer = 1;
             idleAnim = IDLE_ANIM::BARK;
@@ -1037,8 +1121,10 @@ eng::Vec3 DogController::getCameraCenterPosition() {
         x = object().worldPosition().x;
     } else {
         if (state == STATE::EXTENDING) {
-            if (bodyParts.back().direction == D::LEFT) cameraFocus = CAMERA_FOCUS::RIGHT;
-            else if (bodyParts.back().direction == D::RIGHT) cameraFocus = CAMERA_FOCUS::LEFT;
+            if (bodyParts.back().direction == D::LEFT)
+                cameraFocus = CAMERA_FOCUS::RIGHT;
+            else if (bodyParts.back().direction == D::RIGHT)
+                cameraFocus = CAMERA_FOCUS::LEFT;
         }
         const float W = GameController::currentWidth;
         if (span > W - 280) {

@@ -1,12 +1,12 @@
 #pragma once
-#include <cstdint>
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "game/dog/BodyPart.h"
 #include "game/dog/DogTypes.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace eng {
 class Collider;
@@ -142,8 +142,10 @@ public:
 
     // --- Collision, repositioning and death ---
     int collision(bool triggerRetract, float headOffset);
-    void cornerReposition(eng::Vec3 pos, eng::Collider* colFront, eng::Collider* colLeft, eng::Collider* colRight);
-    void stumbleReposition(eng::Vec3 pos, eng::Collider* colFront, eng::Collider* colLeft, eng::Collider* colRight);
+    void cornerReposition(eng::Vec3 pos, eng::Collider* colFront, eng::Collider* colLeft,
+                          eng::Collider* colRight);
+    void stumbleReposition(eng::Vec3 pos, eng::Collider* colFront, eng::Collider* colLeft,
+                           eng::Collider* colRight);
     void flipOver();
     void die(eng::Vec2 pos);
 

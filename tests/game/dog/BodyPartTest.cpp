@@ -1,9 +1,10 @@
 // The geometry every level object relies on to hit the dog: ends, retract anchoring and the point,
 // circle and rectangle tests. No scene is needed: a segment without a game controller has no sprites.
-#include <gtest/gtest.h>
-
 #include "game/dog/BodyPart.h"
+
 #include "game/dog/DogController.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,7 +13,10 @@ using D = tw::DogController::DIRECTION;
 using S = tw::DogController::STATE;
 
 struct StateGuard {
-    explicit StateGuard(S s) : saved(tw::DogController::state) { tw::DogController::state = s; }
+    explicit StateGuard(S s)
+        : saved(tw::DogController::state) {
+        tw::DogController::state = s;
+    }
     ~StateGuard() { tw::DogController::state = saved; }
     S saved;
 };
@@ -154,10 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Across: the allowance is radius + 5.
         CircleCase{D::UP, 30, {14.9f, 10}, 10, true, {0, 10}}, CircleCase{D::UP, 30, {15, 10}, 10, false, {}},
         // Along: from the tail to length - 2.
-        CircleCase{D::UP, 30, {0, 37.9f}, 10, true, {0, 37.9f}}, CircleCase{D::UP, 30, {0, 38}, 10, false, {}},
-        CircleCase{D::UP, 30, {0, -10}, 10, false, {}}, CircleCase{D::UP, 30, {0, -9.9f}, 10, true, {0, -9.9f}},
+        CircleCase{D::UP, 30, {0, 37.9f}, 10, true, {0, 37.9f}},
+        CircleCase{D::UP, 30, {0, 38}, 10, false, {}}, CircleCase{D::UP, 30, {0, -10}, 10, false, {}},
+        CircleCase{D::UP, 30, {0, -9.9f}, 10, true, {0, -9.9f}},
         // A segment of 2 units or less never reaches a circle lying only ahead of its tail.
-        CircleCase{D::UP, 2, {0, 10.01f}, 10, false, {}}, CircleCase{D::RIGHT, 1.5f, {10.5f, 0}, 10, false, {}},
+        CircleCase{D::UP, 2, {0, 10.01f}, 10, false, {}},
+        CircleCase{D::RIGHT, 1.5f, {10.5f, 0}, 10, false, {}},
         CircleCase{D::DOWN, 30, {3, -20}, 5, true, {0, -20}}, CircleCase{D::DOWN, 30, {0, 6}, 5, false, {}},
         CircleCase{D::RIGHT, 30, {20, 4}, 5, true, {20, 0}}, CircleCase{D::RIGHT, 30, {20, 10}, 5, false, {}},
         CircleCase{D::LEFT, 30, {-20, -4}, 5, true, {-20, 0}}, CircleCase{D::LEFT, 30, {33, 0}, 5, false, {}},
@@ -182,11 +188,11 @@ TEST(BodyPartRect, RangesAreInclusiveSoTouchingEdgesOverlap) {
     EXPECT_FALSE(BodyPart::valueInRange(6.01f, 5, 6));
     // A covers x 0..10, y -10..0.
     const R A{0, 0, 10, 10};
-    EXPECT_TRUE(BodyPart::rectOverlap(A, R{10, 0, 5, 5}));    // right edge
-    EXPECT_TRUE(BodyPart::rectOverlap(A, R{-5, 5, 5, 5}));    // top-left corner
-    EXPECT_TRUE(BodyPart::rectOverlap(A, R{2, -10, 2, 2}));   // bottom edge
-    EXPECT_TRUE(BodyPart::rectOverlap(A, R{-5, 5, 20, 20}));  // B contains A
-    EXPECT_TRUE(BodyPart::rectOverlap(A, R{2, -2, 1, 1}));    // A contains B
+    EXPECT_TRUE(BodyPart::rectOverlap(A, R{10, 0, 5, 5}));   // right edge
+    EXPECT_TRUE(BodyPart::rectOverlap(A, R{-5, 5, 5, 5}));   // top-left corner
+    EXPECT_TRUE(BodyPart::rectOverlap(A, R{2, -10, 2, 2}));  // bottom edge
+    EXPECT_TRUE(BodyPart::rectOverlap(A, R{-5, 5, 20, 20})); // B contains A
+    EXPECT_TRUE(BodyPart::rectOverlap(A, R{2, -2, 1, 1}));   // A contains B
     EXPECT_FALSE(BodyPart::rectOverlap(A, R{10.1f, 0, 5, 5}));
     EXPECT_FALSE(BodyPart::rectOverlap(A, R{0, 5.1f, 5, 5}));
     EXPECT_FALSE(BodyPart::rectOverlap(A, R{0, -10.1f, 5, 5}));
@@ -217,10 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{D::UP, {6, 30, 10, 10}, true, {0, 30}}, RectCase{D::UP, {6.5f, 30, 10, 10}, false, {0, 30}},
         RectCase{D::UP, {-20, -1, 60, 5}, false, {0, 0}}, RectCase{D::UP, {-20, 0, 60, 5}, true, {0, 0}},
         // DOWN covers y -20..0.
-        RectCase{D::DOWN, {-3, -20, 6, 6}, true, {0, -14}}, RectCase{D::DOWN, {-3, -21, 6, 6}, false, {0, -15}},
+        RectCase{D::DOWN, {-3, -20, 6, 6}, true, {0, -14}},
+        RectCase{D::DOWN, {-3, -21, 6, 6}, false, {0, -15}},
         // RIGHT covers x 0..20, y -6..6; impact x is the middle limited to the rectangle.
-        RectCase{D::RIGHT, {15, 10, 10, 4}, true, {15, 0}}, RectCase{D::RIGHT, {0, 10, 4, 3.9f}, false, {4, 0}},
+        RectCase{D::RIGHT, {15, 10, 10, 4}, true, {15, 0}},
+        RectCase{D::RIGHT, {0, 10, 4, 3.9f}, false, {4, 0}},
         RectCase{D::RIGHT, {0, 20, 30, 30}, true, {10, 0}},
         // LEFT covers x -20..0.
-        RectCase{D::LEFT, {-30, 0, 8, 4}, false, {-22, 0}}, RectCase{D::LEFT, {-30, 0, 10, 4}, true, {-20, 0}},
+        RectCase{D::LEFT, {-30, 0, 8, 4}, false, {-22, 0}},
+        RectCase{D::LEFT, {-30, 0, 10, 4}, true, {-20, 0}},
         RectCase{D::NONE, {-100, 100, 200, 200}, false, {-999, -999}}));

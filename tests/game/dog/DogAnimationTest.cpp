@@ -1,11 +1,10 @@
 // The head's animation tables, the idle life of a standing dog, and the camera target and zoom.
-#include <gtest/gtest.h>
+#include "tests/game/dog/DogTestSupport.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
-
-#include "tests/game/dog/DogTestSupport.h"
 
 using namespace tw;
 using namespace tw::test;
@@ -44,8 +43,10 @@ TEST_P(DogStretchTable, PicksTheAnimationInTheStandingDogsFrame) {
     g.frames(2);
     DogController& dog = g.dog();
     dog.startOrientation = c.standing;
-    if (c.before != D::NONE) twoSegments(dog, c.before, c.head, c.rt);
-    else dog.bodyParts[0].direction = c.head;
+    if (c.before != D::NONE)
+        twoSegments(dog, c.before, c.head, c.rt);
+    else
+        dog.bodyParts[0].direction = c.head;
     DogController::state = S::EXTENDING;
     const Sprites* want = std::string(c.anim) == "straight" ? &dog.startStraightSprites
                           : std::string(c.anim) == "side"   ? &dog.startSideSprites
@@ -55,7 +56,8 @@ TEST_P(DogStretchTable, PicksTheAnimationInTheStandingDogsFrame) {
         dog.growingTimer = timer;
         dog.updateAnimations();
         EXPECT_EQ(dog.currentAnimStretch, want);
-        EXPECT_EQ(dog.headSpriteDisplay->sprite, (*want)[c.backwards ? 9 - timer : timer - 1]) << "timer " << timer;
+        EXPECT_EQ(dog.headSpriteDisplay->sprite, (*want)[c.backwards ? 9 - timer : timer - 1])
+            << "timer " << timer;
         EXPECT_EQ(dog.object().localScale().x < 0, c.mirrored);
     }
     EXPECT_EQ(dog.growingTimer, 9) << "held at 9 once played";
@@ -100,12 +102,12 @@ TEST_P(DogIdleTable, PlaysEachIdleAnimationOnceThroughWhileStanding) {
     ASSERT_EQ(DogController::state, S::IDLE);
     dog.idleAnim = c.anim;
     dog.idleAnimTimer = 1;
-    const Sprites& frames = c.anim == DogController::IDLE_ANIM::SIDE_LOOK ? dog.headSideLook
-                            : c.anim == DogController::IDLE_ANIM::PANT    ? dog.headPant
-                            : c.anim == DogController::IDLE_ANIM::BLINK   ? dog.headBlink
+    const Sprites& frames = c.anim == DogController::IDLE_ANIM::SIDE_LOOK   ? dog.headSideLook
+                            : c.anim == DogController::IDLE_ANIM::PANT      ? dog.headPant
+                            : c.anim == DogController::IDLE_ANIM::BLINK     ? dog.headBlink
                             : c.anim == DogController::IDLE_ANIM::EAR_FLICK ? dog.headEarFlick
-                            : c.anim == DogController::IDLE_ANIM::SLEEPY  ? dog.headSleepy
-                                                                          : dog.headBark;
+                            : c.anim == DogController::IDLE_ANIM::SLEEPY    ? dog.headSleepy
+                                                                            : dog.headBark;
     int shown = 0;
     while (dog.idleAnimTimer != 0 && shown < 100) {
         dog.updateAnimations();
@@ -136,7 +138,8 @@ TEST(DogIdle, RandomIdleAnimationsNeverPickSleepyAndWaitWhileBarking) {
     EXPECT_GE(seen.size(), 3u) << "side look, pant, blink and ear flick come up at random";
 
     // A landing on a dog house barks three times and shows the bark three times, nothing else.
-    while (dog.idleAnimTimer != 0) g.frame();
+    while (dog.idleAnimTimer != 0)
+        g.frame();
     dog.barkingTimer = 1;
     g.sounds.clear();
     std::vector<int> barkStarts;
@@ -192,7 +195,8 @@ TEST_P(DogZoom, TheViewWidensWithTheBodyAndEasesAnEighthAtATime) {
     EXPECT_NEAR(cam.size, normal + (c.factor * normal - normal) / 8, 1e-3);
     EXPECT_NEAR(GameController::currentHeight, 2 * cam.size, 1e-3);
     EXPECT_NEAR(GameController::currentWidth, 2 * cam.size * GlobalSettings::screenRatio, 1e-3);
-    for (int i = 0; i < 200; ++i) dog.getCameraCenterPosition();
+    for (int i = 0; i < 200; ++i)
+        dog.getCameraCenterPosition();
     EXPECT_NEAR(cam.size, c.factor * normal, 1e-2);
 }
 

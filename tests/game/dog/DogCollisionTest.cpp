@@ -1,11 +1,10 @@
 // Scenario tests of what the dog's head runs into: metal, its own body, pipes and the screen edge.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <vector>
-
 #include "game/objects/PipeEnd.h"
 #include "tests/game/dog/DogTestSupport.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace tw;
 using namespace tw::test;

@@ -1,11 +1,10 @@
 // The death sequence: the hit, the still steps, the pull back, the blow-up and the reload at the
 // last checkpoint; the camera pan of a death near a screen edge.
-#include <gtest/gtest.h>
+#include "tests/game/dog/DogTestSupport.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "tests/game/dog/DogTestSupport.h"
 
 using namespace tw;
 using namespace tw::test;
@@ -20,7 +19,9 @@ DogGameOptions atCheckpoint() {
     return o;
 }
 
-float total(const DogController& d) { return d.getTotalLength(); }
+float total(const DogController& d) {
+    return d.getTotalLength();
+}
 
 } // namespace
 
@@ -52,7 +53,8 @@ TEST(DogDeath, ADeadlyTileStopsTheDogThenItShrinksBlowsUpAndTheGameReloadsAtTheC
         EXPECT_FLOAT_EQ(total(*dog), length) << "step " << i + 1;
         red.push_back(dog->headSpriteDisplay->color.g == 0);
     }
-    for (int i = 0; i < 38; ++i) EXPECT_EQ(red[i], ((i + 1) / 5) % 2 == 1) << "deadTimer " << i + 1;
+    for (int i = 0; i < 38; ++i)
+        EXPECT_EQ(red[i], ((i + 1) / 5) % 2 == 1) << "deadTimer " << i + 1;
     EXPECT_EQ(dog->bodyParts.size(), 1u);
     EXPECT_FALSE(g.gc().impact->activeSelf()) << "the impact has played out";
     EXPECT_TRUE(g.gc().frozen);

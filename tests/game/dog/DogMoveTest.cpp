@@ -1,11 +1,10 @@
 // Scenario tests of the dog's moves, in a headless game scene building fixture levels, with the
 // player's swipes as arrow keys (touch recognition is covered by the recogniser's own tests).
-#include <gtest/gtest.h>
+#include "tests/game/dog/DogTestSupport.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "tests/game/dog/DogTestSupport.h"
 
 using namespace tw;
 using namespace tw::test;
@@ -27,7 +26,8 @@ std::vector<float> growth(DogGame& g, int n) {
 
 void expectSteps(const std::vector<float>& got, const std::vector<float>& want) {
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << "step " << i + 1;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-4) << "step " << i + 1;
 }
 
 } // namespace
@@ -142,8 +142,10 @@ TEST(DogSwipe, BackwardsWhileExtendingPullsTheHeadIn) {
         shown.push_back(dog.headSpriteDisplay->sprite);
     }
     std::vector<const eng::Sprite*> want;
-    for (int f = 8; f >= 0; --f) want.push_back(dog.startStraightSprites[f]);
-    for (int f = 12; f <= 16; ++f) want.push_back(dog.dogLandSprites[f]);
+    for (int f = 8; f >= 0; --f)
+        want.push_back(dog.startStraightSprites[f]);
+    for (int f = 12; f <= 16; ++f)
+        want.push_back(dog.dogLandSprites[f]);
     EXPECT_EQ(shown, want);
     EXPECT_EQ(DogController::state, S::IDLE);
 }

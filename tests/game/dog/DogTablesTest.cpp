@@ -1,14 +1,13 @@
 // The direction tables of the dog and the recogniser that turns touches and arrow keys into swipes,
 // on a dog with no scene around it.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "game/dog/DogController.h"
 #include "tests/game/dog/DogTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,7 +102,7 @@ std::vector<D> gesture(DogController& dog, const std::vector<eng::Vec2>& path, b
     std::vector<D> out;
     eng::Vec2 last = path.front();
     for (std::size_t i = 0; i < path.size(); ++i) {
-        TouchPhase phase = i == 0 ? TouchPhase::Began
+        TouchPhase phase = i == 0                              ? TouchPhase::Began
                            : (release && i + 1 == path.size()) ? TouchPhase::Ended
                                                                : TouchPhase::Moved;
         const eng::Vec2 delta = i == 0 ? eng::Vec2{} : path[i] - last;
@@ -116,7 +115,8 @@ std::vector<D> gesture(DogController& dog, const std::vector<eng::Vec2>& path, b
 
 std::vector<eng::Vec2> line(eng::Vec2 from, eng::Vec2 to, int frames) {
     std::vector<eng::Vec2> p;
-    for (int i = 0; i <= frames; ++i) p.push_back(from + (to - from) * (static_cast<float>(i) / frames));
+    for (int i = 0; i <= frames; ++i)
+        p.push_back(from + (to - from) * (static_cast<float>(i) / frames));
     return p;
 }
 
@@ -134,22 +134,23 @@ class SwipeRecogniser : public BareDog, public ::testing::WithParamInterface<Ges
 
 TEST_P(SwipeRecogniser, PixelAndFrameThresholds) {
     const GestureCase& c = GetParam();
-    EXPECT_EQ(gesture(*dog, line({500, 300}, {500 + c.to.x, 300 + c.to.y}, c.frames), c.release), c.swipes) << c.what;
+    EXPECT_EQ(gesture(*dog, line({500, 300}, {500 + c.to.x, 300 + c.to.y}, c.frames), c.release), c.swipes)
+        << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwipeRecogniser,
-    ::testing::Values(
-        GestureCase{"30 px up and released next frame", {0, 30}, 1, true, {D::UP}},
-        GestureCase{"15 px is too short", {0, 15}, 1, true, {}},
-        GestureCase{"exactly 20 px is too short", {20, 0}, 1, true, {}},
-        GestureCase{"21 px left", {-21, 0}, 1, true, {D::LEFT}},
-        GestureCase{"down, y grows upwards", {0, -40}, 2, true, {D::DOWN}},
-        GestureCase{"equal displacements count as horizontal", {25, 25}, 1, true, {D::RIGHT}},
-        GestureCase{"19 right, 25 up over 6 frames: judged on the sixth", {19, 25}, 5, false, {D::UP}},
-        GestureCase{"30 px held within 5 frames is not judged yet", {0, 30}, 4, false, {}},
-        GestureCase{"36 px judged at once while held", {0, 36}, 1, false, {D::UP}},
-        GestureCase{"one gesture gives one swipe", {0, 200}, 10, true, {D::UP}}));
+    ::testing::Values(GestureCase{"30 px up and released next frame", {0, 30}, 1, true, {D::UP}},
+                      GestureCase{"15 px is too short", {0, 15}, 1, true, {}},
+                      GestureCase{"exactly 20 px is too short", {20, 0}, 1, true, {}},
+                      GestureCase{"21 px left", {-21, 0}, 1, true, {D::LEFT}},
+                      GestureCase{"down, y grows upwards", {0, -40}, 2, true, {D::DOWN}},
+                      GestureCase{"equal displacements count as horizontal", {25, 25}, 1, true, {D::RIGHT}},
+                      GestureCase{
+                          "19 right, 25 up over 6 frames: judged on the sixth", {19, 25}, 5, false, {D::UP}},
+                      GestureCase{"30 px held within 5 frames is not judged yet", {0, 30}, 4, false, {}},
+                      GestureCase{"36 px judged at once while held", {0, 36}, 1, false, {D::UP}},
+                      GestureCase{"one gesture gives one swipe", {0, 200}, 10, true, {D::UP}}));
 
 TEST_F(BareDog, ASlowDragIsJudgedAfterFiveFramesNotBefore) {
     // 19 right and 25 up, reached by frame 6 (m = 31 < 35).
@@ -190,7 +191,8 @@ TEST_F(BareDog, ArrowKeysDownBeatsLeftBeatsUpBeatsRight) {
     using K = eng::Key;
     auto keys = [&](std::initializer_list<K> ks) {
         eng::InputState in;
-        for (K k : ks) in.keysDown |= static_cast<std::uint32_t>(k);
+        for (K k : ks)
+            in.keysDown |= static_cast<std::uint32_t>(k);
         return dog->recogniseSwipes(in).key;
     };
     EXPECT_EQ(keys({K::Down, K::Left, K::Up, K::Right}), D::DOWN);

@@ -3,22 +3,6 @@
 // tests/fixtures/dog/levels, the real dog template, a sound manager whose players note every clip
 // they start, and helpers that script arrow keys and touches frame by frame (lockstep: one fixed
 // step per frame, the step running before the frame's input is read).
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -43,6 +27,20 @@
 #include "templates/PathHazardTemplates.h"
 #include "templates/PlatformTemplates.h"
 
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace tw::test {
 
 namespace fs = std::filesystem;
@@ -61,11 +59,13 @@ inline fs::path scratchDir(const std::string& name) {
 // A short quiet mono WAV, so every clip of the sound table exists whatever the generator holds.
 inline std::string tinyWav() {
     auto put = [](std::string& s, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < bytes; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     const std::uint32_t rate = 8000, frames = 800;
     std::string data;
-    for (std::uint32_t i = 0; i < frames; ++i) put(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(500 * std::sin(i * 0.3))), 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        put(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(500 * std::sin(i * 0.3))), 2);
     std::string s = "RIFF";
     put(s, static_cast<std::uint32_t>(36 + data.size()), 4);
     s += "WAVEfmt ";
@@ -86,7 +86,8 @@ struct SoundLog {
     std::vector<std::string> played;
     int count(const std::string& name) const {
         int n = 0;
-        for (const auto& p : played) n += p == name;
+        for (const auto& p : played)
+            n += p == name;
         return n;
     }
     void clear() { played.clear(); }
@@ -94,7 +95,9 @@ struct SoundLog {
 
 class NotingPlayer : public eng::AudioPlayer {
 public:
-    NotingPlayer(std::unique_ptr<eng::AudioPlayer> inner, SoundLog* log) : inner_(std::move(inner)), log_(log) {}
+    NotingPlayer(std::unique_ptr<eng::AudioPlayer> inner, SoundLog* log)
+        : inner_(std::move(inner))
+        , log_(log) {}
     void setClip(std::shared_ptr<eng::AudioClip> clip) override { inner_->setClip(std::move(clip)); }
     const std::shared_ptr<eng::AudioClip>& clip() const override { return inner_->clip(); }
     void setVolume(float v) override { inner_->setVolume(v); }
@@ -143,7 +146,9 @@ inline DogGameOptions withFile(const std::string& file) {
 class DogGame {
 public:
     explicit DogGame(const std::string& name, DogGameOptions options = {})
-        : options_(std::move(options)), prefsDir_(scratchDir(name + "-prefs")), clipsDir_(scratchDir(name + "-clips")) {
+        : options_(std::move(options))
+        , prefsDir_(scratchDir(name + "-prefs"))
+        , clipsDir_(scratchDir(name + "-clips")) {
         const std::string wav = tinyWav();
         for (const auto& e : SoundManager::CLIPS) {
             fs::path f = clipsDir_ / (std::string(e.path) + ".wav");
@@ -186,7 +191,8 @@ public:
         engine->runFrame();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     // An arrow key pressed this frame: the swipe is handled after this frame's step.
     void key(D d) {
@@ -196,10 +202,14 @@ public:
     }
     static eng::Key keyOf(D d) {
         switch (d) {
-        case D::UP: return eng::Key::Up;
-        case D::DOWN: return eng::Key::Down;
-        case D::LEFT: return eng::Key::Left;
-        default: return eng::Key::Right;
+        case D::UP:
+            return eng::Key::Up;
+        case D::DOWN:
+            return eng::Key::Down;
+        case D::LEFT:
+            return eng::Key::Left;
+        default:
+            return eng::Key::Right;
         }
     }
     // Frames until `done` holds after a frame; the number of frames run, or -1 after `limit`.
@@ -225,13 +235,15 @@ private:
         c.mute = true;
         c.quietLog = true;
         c.prefsDir = prefsDir_;
-        if (const char* f = std::getenv("TUMBLEWAG_TEST_FIXTURES")) c.dataDirs.emplace_back(fs::path(f) / "dog");
+        if (const char* f = std::getenv("TUMBLEWAG_TEST_FIXTURES"))
+            c.dataDirs.emplace_back(fs::path(f) / "dog");
         c.dataDirs.push_back(clipsDir_);
         if (const char* d = std::getenv("TUMBLEWAG_DATA")) {
             std::string s = d;
             for (std::size_t pos = 0; pos <= s.size();) {
                 std::size_t colon = s.find(':', pos);
-                std::string part = s.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+                std::string part =
+                    s.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
                 if (!part.empty()) c.dataDirs.emplace_back(part);
                 if (colon == std::string::npos) break;
                 pos = colon + 1;
