@@ -1,6 +1,7 @@
 // The generated clips: format, length for their use, audible without clipping, clean ends, and
 // music that loops without a jump.
 #include "tests/assetgen/DataFolder.h"
+#include "tools/assetgen/Synth.h"
 #include "tools/assetgen/Wav.h"
 
 #include <gtest/gtest.h>
@@ -93,21 +94,44 @@ TEST_P(MusicLoop, IsLongStereoAndJoinsItsStartWithoutAJump) {
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
         double typicalMax = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::abs(at(0) - at(frames - 1)), typicalMax) << "channel " << ch;
-        // and neither end fades: the last and first 50 ms carry the same kind of level
-        double head = 0, tail = 0;
+        // and neither end fades to silence (a loop that does would dip at every repeat)
+        double head = 0, tail = 0, all = 0;
         const size_t w = 2205;
         for (size_t i = 0; i < w; ++i) {
             head += at(i) * at(i);
             tail += at(frames - 1 - i) * at(frames - 1 - i);
         }
-        double ratio = std::sqrt(head / std::max(tail, 1.0));
-        EXPECT_GT(ratio, 0.25) << "channel " << ch;
-        EXPECT_LT(ratio, 4.0) << "channel " << ch;
-        EXPECT_GT(std::sqrt(tail / w), 300.0) << "the loop ends in silence";
+        for (size_t i = 0; i < frames; ++i) all += at(i) * at(i);
+        double rmsAll = std::sqrt(all / frames);
+        EXPECT_GT(std::sqrt(head / w), 0.05 * rmsAll) << "channel " << ch << " fades in";
+        EXPECT_GT(std::sqrt(tail / w), 0.05 * rmsAll) << "channel " << ch << " fades out";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, MusicLoop, ::testing::Values("music_intro", "music_game"));
+
+// A note struck just before the loop's end must ring on at its start, continuing the waveform.
+TEST(FinishLoop, FoldsWhatRingsPastTheEndOntoTheStart) {
+    const size_t loop = 8000;
+    Buffer left(loop + 2000, 0.0f), right(loop + 2000, 0.0f);
+    const size_t onset = loop - 300;
+    auto note = [&](size_t i) { // a decaying 441 Hz tone from the onset on
+        if (i < onset) return 0.0;
+        double t = (i - onset) / 44100.0;
+        return std::sin(2 * 3.14159265358979 * 441 * t) * std::exp(-t * 30);
+    };
+    for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = static_cast<float>(note(i));
+    Clip c = finishLoop(left, right, loop);
+    ASSERT_EQ(c.samples.size(), loop * 2);
+    // the start now holds the note's continuation, in step with its end (the loop is scaled and
+    // has its constant offset removed: out = g * (in - offset))
+    const size_t j1 = loop - 100, j2 = loop - 90;
+    double g = (c.samples[j1 * 2] - c.samples[j2 * 2]) / (note(j1) - note(j2));
+    double offset = note(j1) - c.samples[j1 * 2] / g;
+    for (size_t k : {0, 50, 400, 1200})
+        EXPECT_NEAR(c.samples[k * 2], g * (note(loop + k) - offset), 30) << k;
+    EXPECT_NEAR(c.samples[0], c.samples[(loop - 1) * 2], std::abs(g) * 0.08);
+}
 
 TEST(GeneratedSounds, TheFolderHoldsExactlyTheClipsTheGameLoads) {
     std::set<std::string> expected;
