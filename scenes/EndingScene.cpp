@@ -26,7 +26,9 @@ void registerEndingScene(eng::Engine& engine) {
         // The whole screen answers a tap.
         SimpleButton& tap = addButton(e, nullptr, "tap", "", {0, 0, 0}, screenLayer::UI, {1000, 1000});
 
-        eng::Object* container = addPicture(e, nullptr, "percentage", "ui/percentage_panel", {0, -72, 0}, screenLayer::UI);
+        // On the ground strip below the dog and its house.
+        eng::Object* container = addPicture(e, nullptr, "percentage", "ui/percentage_panel", {0, -81, 0}, screenLayer::UI);
+        container->setLocalScale({0.7f, 0.7f, 1});
         eng::Object* figure = w.createObject("percent", container);
         figure->setLocalPosition({32, 2, 0});
         figure->addComponent<eng::SpriteRenderer>(nullptr, screenLayer::UI + 1, 0);

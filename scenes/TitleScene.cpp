@@ -69,13 +69,14 @@ void registerTitleScene(eng::Engine& engine, const std::vector<std::pair<std::st
     engine.registerScene(TransitionController::TITLE, [settings](eng::Engine& e) {
         eng::World& w = e.world();
         addSceneSingletons(e, settings);
-        eng::Object* camera = addScreenCamera(e, "title_screen_new/backdrop");
-        eng::Object* picture = addPicture(e, nullptr, "picture", "", {0, 30, 0}, screenLayer::PICTURE);
+        eng::Object* camera = addScreenCamera(e, "title_screen_new/backdrop", TitleScreen::CAMERA_SIZE);
 
         // The game scene is big to build: it loads in the background behind the loading animation.
         TransitionController* transition = nullptr;
         UIController& ui = addScreenUi(e, *camera, transition, true);
         eng::Object* uiRoot = &ui.object();
+        // The title picture is part of the UI, so it shrinks with it on screens narrower than 3:2.
+        eng::Object* picture = addPicture(e, uiRoot, "picture", "", {0, 30, 0}, screenLayer::PICTURE);
         // Most of the screen is the play area; its shape follows the screen's width.
         SimpleButton& play = addButton(e, uiRoot, "playButton", "ui/title_play", {0, -45, 0}, screenLayer::UI, {250, 130});
         SimpleButton& cog = addButton(e, uiRoot, "cog", "ui/cog", {143, 90, 0}, screenLayer::UI);

@@ -1,6 +1,8 @@
 // Builders shared by the intro, title and ending scenes.
 #include "templates/ScreenTemplates.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -50,14 +52,21 @@ void addSceneSingletons(eng::Engine& engine, const ConfigFile& settings) {
     w.createObject("CrossPromotion")->addComponent<CrossPromotion>().configure(settings);
 }
 
-eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop) {
+eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop, float size) {
     eng::World& w = engine.world();
+    GlobalSettings::computeCameraSettings();
+    if (size <= 0) size = GlobalSettings::cameraZoomNormalSize;
     eng::Object* cam = w.createObject("Main Camera");
     cam->setLocalPosition({0, 0, -100});
     eng::Camera& c = cam->addComponent<eng::Camera>();
-    c.size = 106;
+    c.size = size;
     c.background = {0, 0, 0, 1};
-    if (!backdrop.empty()) addPicture(engine, nullptr, "backdrop", backdrop, {0, 0, 10}, screenLayer::BACKDROP);
+    if (backdrop.empty()) return cam;
+    eng::Object* back = addPicture(engine, nullptr, "backdrop", backdrop, {0, 0, 10}, screenLayer::BACKDROP);
+    if (const eng::Sprite* s = back->getComponent<eng::SpriteRenderer>()->sprite; s && s->worldW > 0 && s->worldH > 0) {
+        const float cover = std::max({2 * size * GlobalSettings::screenRatio / s->worldW, 2 * size / s->worldH, 1.0f});
+        back->setLocalScale({cover, cover, 1});
+    }
     return cam;
 }
 

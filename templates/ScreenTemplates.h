@@ -48,8 +48,9 @@ ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<s
 // the first the copies stand aside for the first ones.
 void addSceneSingletons(eng::Engine& engine, const ConfigFile& settings);
 
-// A camera at the origin with the title's half-height, and the sequence's backdrop behind it all.
-eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop);
+// A camera at the origin with half-height `size` (0: the game's normal size for this screen), and
+// the sequence's backdrop behind it all, grown to cover the view if need be.
+eng::Object* addScreenCamera(eng::Engine& engine, const std::string& backdrop, float size = 0);
 
 // Makes sure the overlay templates the screens use (the transition, the bitmap glyph) are there.
 void registerScreenTemplates(eng::Engine& engine);
