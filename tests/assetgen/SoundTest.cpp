@@ -115,10 +115,10 @@ TEST(FinishLoop, FoldsWhatRingsPastTheEndOntoTheStart) {
     const size_t loop = 8000;
     Buffer left(loop + 2000, 0.0f), right(loop + 2000, 0.0f);
     const size_t onset = loop - 300;
-    auto note = [&](size_t i) { // a decaying 441 Hz tone from the onset on
+    auto note = [&](size_t i) { // a decaying 437 Hz tone from the onset on
         if (i < onset) return 0.0;
         double t = (i - onset) / 44100.0;
-        return std::sin(2 * 3.14159265358979 * 441 * t) * std::exp(-t * 30);
+        return std::sin(2 * 3.14159265358979 * 437 * t) * std::exp(-t * 30);
     };
     for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = static_cast<float>(note(i));
     Clip c = finishLoop(left, right, loop);
@@ -128,7 +128,7 @@ TEST(FinishLoop, FoldsWhatRingsPastTheEndOntoTheStart) {
     const size_t j1 = loop - 100, j2 = loop - 90;
     double g = (c.samples[j1 * 2] - c.samples[j2 * 2]) / (note(j1) - note(j2));
     double offset = note(j1) - c.samples[j1 * 2] / g;
-    for (size_t k : {0, 50, 400, 1200})
+    for (size_t k : {0, 23, 371, 1207})
         EXPECT_NEAR(c.samples[k * 2], g * (note(loop + k) - offset), 30) << k;
     EXPECT_NEAR(c.samples[0], c.samples[(loop - 1) * 2], std::abs(g) * 0.08);
 }
