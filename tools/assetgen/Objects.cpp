@@ -839,10 +839,8 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
                                      [=](cairo_t* cr) { drawKennel(cr, 1, 6, lit, i == 0 ? 0 : flag, sp); }));
         }
         for (int i = 0; i < 32; ++i)
-            out.push_back(makeSprite(frameName("dog_basket/basket_", i), 44, 60, kObjPpu, 22, 30, [i](cairo_t* cr) {
-                cairo_translate(cr, 0, 0);
-                drawBasket(cr, i);
-            }));
+            out.push_back(makeSprite(frameName("dog_basket/basket_", i), 44, 60, kObjPpu, 22, 30,
+                                     [i](cairo_t* cr) { drawBasket(cr, i); }, true));
         out.push_back(makeSprite("big_dog_house/house", 140, 118, kObjPpu * 0.8, 70, 116, drawBigHouse));
         return out;
     }});
