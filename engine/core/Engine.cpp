@@ -49,6 +49,7 @@ struct Engine::AsyncJob {
     std::atomic<float> progress{0};
     std::atomic<bool> finished{false};
     std::string scene;
+    std::uint64_t startFrame = 0;
     ~AsyncJob() {
         if (worker.joinable()) worker.join();
     }
@@ -162,6 +163,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
     pendingAsync_ = op;
     asyncJob_ = std::make_unique<AsyncJob>();
     asyncJob_->scene = name;
+    asyncJob_->startFrame = frame_;
     std::vector<Atlas*> todo;
     if (!platform_->isHeadless()) {
         for (auto& [n, e] : scenes_)
@@ -195,8 +197,22 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::applySceneChange() {
-    if (asyncJob_ && asyncJob_->finished) {
+    // When the background load may finish decides the frame the new scene starts on. A window
+    // takes it as soon as it is ready; headless and lockstep runs wait for it on the next frame, and
+    // a replay takes it on the frame the recording says, so runs repeat exactly.
+    bool finishNow = false;
+    if (asyncJob_) {
+        bool replaying = recorder_ && recorder_->replaying();
+        if (replaying)
+            finishNow = replayAsyncDone_;
+        else if (platform_->isHeadless() || lockstep_)
+            finishNow = frame_ > asyncJob_->startFrame;
+        else
+            finishNow = asyncJob_->finished;
+    }
+    if (finishNow) {
         asyncJob_->worker.join();
+        asyncDoneThisFrame_ = true;
         std::string name = asyncJob_->scene;
         asyncJob_.reset();
         if (pendingAsync_) {
@@ -276,6 +292,7 @@ bool Engine::runFrame() {
         platform_->poll(input_); // keep the window alive; recorded input wins
         input_ = f->input;
         steps = f->steps;
+        replayAsyncDone_ = f->asyncDone;
         if (f->pause != 0) world_.broadcastAppPause(f->pause > 0);
         if (f->width > 0) {
             if (auto* hp = dynamic_cast<HeadlessPlatform*>(platform_.get())) hp->resize(f->width, f->height);
@@ -305,7 +322,7 @@ bool Engine::runFrame() {
             rec.width = static_cast<int>(s.x);
             rec.height = static_cast<int>(s.y);
         }
-        if (recorder_) recorder_->record(rec);
+        pendingRecord_ = rec;
         if (ev.pause != 0) world_.broadcastAppPause(ev.pause > 0);
         if (ev.resized) world_.broadcastResize(rec.width, rec.height);
     }
@@ -316,7 +333,12 @@ bool Engine::runFrame() {
     world_.runUpdate();
     audio_->update(deltaTime_);
     world_.flushDestroyed();
+    asyncDoneThisFrame_ = false;
     applySceneChange();
+    if (recorder_ && !recorder_->replaying()) {
+        pendingRecord_.asyncDone = asyncDoneThisFrame_;
+        recorder_->record(pendingRecord_);
+    }
     ++frame_;
 
     if (!platform_->isHeadless()) {

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 
 namespace eng {
 
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<InputRecorder> recorder_;
+    InputRecorder::Frame pendingRecord_{};
     std::unique_ptr<DrawList> drawList_;
     Random random_;
     InputState input_{};
@@ -181,6 +183,8 @@ private:
     std::uint64_t fixedSteps_ = 0;
     int stepsThisFrame_ = 0;
     bool quitRequested_ = false;
+    bool asyncDoneThisFrame_ = false; // an asynchronous scene load took over this frame
+    bool replayAsyncDone_ = false;    // the replayed frame says the load takes over now
     double lastTime_ = -1;
 };
 

@@ -72,6 +72,7 @@ std::string InputRecorder::formatFrame(const Frame& f) {
                     f2s(i.pointerPosition.y) + ' ' + std::to_string(flags) + ' ' + std::to_string(i.keysDown);
     if (f.pause != 0) s += " p " + std::to_string(f.pause);
     if (f.width > 0) s += " r " + std::to_string(f.width) + ' ' + std::to_string(f.height);
+    if (f.asyncDone) s += " a";
     return s;
 }
 
@@ -99,6 +100,8 @@ std::optional<InputRecorder::Frame> InputRecorder::parseFrame(const std::string&
             ls >> f.pause;
         } else if (extra == "r") {
             ls >> f.width >> f.height;
+        } else if (extra == "a") {
+            f.asyncDone = true;
         } else {
             return std::nullopt;
         }

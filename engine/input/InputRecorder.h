@@ -24,6 +24,7 @@ public:
         InputState input{};
         int pause = 0;              // app pause notice this frame (+1 / -1)
         int width = 0, height = 0;  // non-zero: the screen was resized to this
+        bool asyncDone = false;     // a background scene load took over at the end of this frame
     };
 
     static std::optional<InputRecorder> openForRecording(const std::filesystem::path& file, const Header& h);

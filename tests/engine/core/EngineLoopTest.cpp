@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
@@ -205,6 +206,9 @@ struct Hasher : eng::Component {
         mix(engine().stepsThisFrame());
         // Time scale changes driven by input make the step count depend on the input history.
         if (in.keyDown(eng::Key::Back)) engine().setTimeScale(engine().timeScale() > 0 ? 0.0f : 1.0f);
+        // A background scene load: the frame it takes over on must repeat too.
+        if (in.keyDown(eng::Key::Up)) engine().loadSceneAsync("Other");
+        mix(engine().world().objectCount());
     }
 };
 } // namespace
@@ -220,7 +224,10 @@ TEST(EngineReplay, ARecordedRunReplaysBitForBit) {
         cfg.fixedRate = 50; // steps and frames out of phase on purpose
         cfg.seed = 99;
         eng::Engine e(cfg);
-        auto& h = e.world().createObject("h")->addComponent<Hasher>();
+        e.registerScene("Other", [](eng::Engine& en) { en.world().createObject("other"); });
+        eng::Object* ho = e.world().createObject("h");
+        ho->keepAcrossLoads();
+        auto& h = ho->addComponent<Hasher>();
         for (int i = 0; i < 200; ++i) {
             eng::InputState in;
             in.keyboardPresent = true;
@@ -242,11 +249,46 @@ TEST(EngineReplay, ARecordedRunReplaysBitForBit) {
     cfg.replayFile = file;
     cfg.seed = 12345; // the replay's own seed wins
     eng::Engine e(cfg);
-    auto& h = e.world().createObject("h")->addComponent<Hasher>();
+    e.registerScene("Other", [](eng::Engine& en) { en.world().createObject("other"); });
+    eng::Object* ho = e.world().createObject("h");
+    ho->keepAcrossLoads();
+    auto& h = ho->addComponent<Hasher>();
     e.run();
+    EXPECT_EQ(e.currentScene(), "Other");
     EXPECT_EQ(e.frameCount(), 200u);
     EXPECT_EQ(static_cast<long>(e.fixedStepCount()), recordedSteps);
     EXPECT_EQ(h.h, recorded);
+
+    // The frame a background load takes over on comes from the recording: move it one frame later
+    // and the replay follows the file.
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    int marked = 0;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        if (lines[i].size() > 2 && lines[i].compare(lines[i].size() - 2, 2, " a") == 0) {
+            lines[i].resize(lines[i].size() - 2);
+            lines[i + 1] += " a";
+            ++marked;
+            break;
+        }
+    ASSERT_EQ(marked, 1);
+    {
+        std::ofstream out(file, std::ios::trunc);
+        for (auto& l : lines) out << l << '\n';
+    }
+    auto cfg2 = headless("play2");
+    cfg2.replayFile = file;
+    eng::Engine e2(cfg2);
+    e2.registerScene("Other", [](eng::Engine& en) { en.world().createObject("other"); });
+    eng::Object* ho2 = e2.world().createObject("h");
+    ho2->keepAcrossLoads();
+    auto& h2 = ho2->addComponent<Hasher>();
+    e2.run();
+    EXPECT_EQ(e2.currentScene(), "Other");
+    EXPECT_NE(h2.h, recorded);
 }
 
 TEST(EngineReplay, MalformedFramesAreRejected) {
