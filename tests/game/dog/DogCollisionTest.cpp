@@ -268,3 +268,51 @@ TEST(DogTutorial, TheSwipeAfterTheFirstNonDownwardOneEndsTheTutorial) {
     g.key(D::RIGHT);
     EXPECT_EQ(g.engine->prefs().getInt(progress::HAS_SEEN_TUTORIAL), 1);
 }
+
+TEST(DogPipe, ATurnIntoAPipeMouthAtTheScreenEdgeKeepsBothSegments) {
+    DogGame g("pipe-edge", withFile("dog_pipes"));
+    g.frames(2);
+    DogController& dog = g.dog();
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y >= -215; }), 0);
+    // Mouth B brought right beside the head, so the turn's first probe finds it, and its way out
+    // moved next to the head; then the view moved so the head is at its right edge.
+    Level* level = GameController::getCurrentLevel();
+    PipeEnd* a = level->pipes[0]->getComponent<PipeEnd>();
+    PipeEnd* b = level->pipes[1]->getComponent<PipeEnd>();
+    const eng::Vec3 corner = g.head().getEndPosition(-2.5f);
+    b->object().setWorldPosition({corner.x + 17, corner.y + 15.5f, 10}); // its box: x +7..+27, y +-4.5
+    g.engine->physics().syncTransforms();
+    const eng::Vec3 head = g.headObject();
+    b->xTile = static_cast<int>(std::round((head.x + 20) / 20));
+    b->yTile = static_cast<int>(std::round(-(head.y + 10) / 20));
+    ASSERT_LT((b->getExitPosition() - head.xy()).length(), 40);
+    const float W = GameController::currentWidth;
+    g.camera().object().setWorldPosition({g.headObject().x - W / 2 + 5, -170, -100});
+    dog.swipe(D::RIGHT, false);
+    // Through the pipe: the turn and the segment out of the other mouth both stay.
+    ASSERT_EQ(dog.bodyParts.size(), 3u);
+    EXPECT_EQ(dog.bodyParts[1].direction, D::RIGHT);
+    EXPECT_EQ(dog.bodyParts[1].enteringPipe, b);
+    EXPECT_EQ(dog.bodyParts[1].exitingPipe, a);
+    EXPECT_EQ(dog.nCorners, 1);
+    EXPECT_EQ(dog.nPipes, 1);
+    EXPECT_TRUE(a->isFull && b->isFull);
+}
+
+TEST(DogMetal, AHeadBlockedAtEveryLengthStopsPullingBackAtZero) {
+    DogGame g("metal-wedged", withFile("dog_metal_shake"));
+    g.frames(2);
+    DogController& dog = g.dog();
+    // The body's anchor pushed right under the metal (its bottom is y -140): however short the head
+    // gets, its probes are in the metal.
+    BodyPart& body = dog.bodyParts[0];
+    body.position.y = -141.5f;
+    body.length = 1;
+    DogController::state = S::EXTENDING;
+    dog.extendTimer = 20;
+    g.frame();
+    EXPECT_EQ(body.length, 0);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+    EXPECT_EQ(dog.shakeNoTimer, 1);
+}
