@@ -98,6 +98,13 @@ TEST_F(CrossPromotionTest, TheFirstSessionShowsNothingThenRunsWithinTheResetPeri
     EXPECT_NE(started, restarted);
     EXPECT_EQ(engine().prefs().getInt(tw::progress::CROSS_PROMOTION_LAST_SESSION_TIME), static_cast<int>(restarted));
     EXPECT_EQ(engine().prefs().getInt(tw::progress::CROSS_PROMOTION_ROLLING_COUNTER), 3);
+
+    // A stored counter at the top of its range starts over instead of running negative.
+    engine().prefs().setInt(tw::progress::CROSS_PROMOTION_ROLLING_COUNTER, INT32_MAX);
+    engine().prefs().save();
+    session(60);
+    EXPECT_EQ(shown.back(), "https://store.example/a");
+    EXPECT_EQ(engine().prefs().getInt(tw::progress::CROSS_PROMOTION_ROLLING_COUNTER), 0);
 }
 
 TEST_F(CrossPromotionTest, AsksForTheDocumentOfThisGameAndPlatformAtTheTimeBase) {
