@@ -3,11 +3,12 @@
 namespace eng {
 
 void Templates::add(std::string name, std::function<void(Object& root)> build) {
-    auto [it, inserted] = byName_.try_emplace(name, Template{name, std::move(build)});
-    if (!inserted) {
+    // Registering a name again replaces its recipe but keeps its place in the order.
+    if (auto it = byName_.find(name); it != byName_.end()) {
         it->second.build = std::move(build);
         return;
     }
+    auto [it, inserted] = byName_.emplace(name, Template{name, std::move(build)});
     order_.push_back(&it->second);
 }
 

@@ -154,6 +154,14 @@ TEST(SceneGraphLifecycle, TemplatesBuildFreshTreesAndUnknownNamesGiveNothing) {
     EXPECT_EQ(g1->findChild("shine")->parent(), g1);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"gem.awake", "gem.enable", "gem.awake", "gem.enable"}));
     EXPECT_EQ(w.instantiate("no_such_template", parent), nullptr);
+
+    // Registering a name again replaces the recipe in place.
+    w.templates().add("gem", [](Object& root) { root.world().createObject("sparkle", &root); });
+    Object* g3 = w.instantiate("gem", parent);
+    ASSERT_NE(g3, nullptr);
+    EXPECT_NE(g3->findChild("sparkle"), nullptr);
+    EXPECT_EQ(g3->findChild("shine"), nullptr);
+    EXPECT_EQ(w.templates().all().size(), 1u);
 }
 
 TEST(SceneGraphLifecycle, DestroyIsDeferredToTheFlushAndTakesChildren) {
