@@ -14,7 +14,7 @@
 
 namespace tw {
 
-void registerScenes(eng::Engine& engine, const Settings& settings) {
+void registerScenes(eng::Engine& engine, const SceneSettings& settings) {
     // The level templates first: the object classes complete them with their behaviour.
     registerLevelTemplates(engine);
     addPlatformComponents(engine.world().templates());

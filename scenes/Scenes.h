@@ -9,10 +9,10 @@ class Engine;
 
 namespace tw {
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using SceneSettings = std::vector<std::pair<std::string, std::string>>;
 
 // Registers every scene of the game (and the templates they use) with the engine.
-void registerScenes(eng::Engine& engine, const Settings& settings);
+void registerScenes(eng::Engine& engine, const SceneSettings& settings);
 // The scene the app opens with.
 const char* firstSceneName();
 
