@@ -121,6 +121,12 @@ std::vector<Tile> LevelReader::makeList(std::string_view layer, int w, std::vect
         long long turn = std::min(stars, 1000000LL) * 90;
         int rotation = turn == 90 ? -90 : turn == 270 ? 90 : static_cast<int>(turn);
 
+        if (cellText.size() > MAX_NAME) {
+            addFault(faults, line,
+                     "token " + std::to_string(tokenNo) + ": a tile name longer than " + std::to_string(MAX_NAME) +
+                         " characters; its cells are left empty");
+            cellText = "-";
+        }
         if (count >= 1) {
             if (cellText == "-") {
                 cell += count;

@@ -45,6 +45,8 @@ public:
     static constexpr std::size_t MAX_TILES = 1 << 16;
     static constexpr int MAX_WIDTH = 10000;
     static constexpr long long MAX_ROWS = 100000;
+    // Far beyond any tile name; a longer one is taken as an empty cell.
+    static constexpr std::size_t MAX_NAME = 64;
 
     // Never throws. Faults go to `faults` (if given) in file order; whatever is sound is kept.
     // A text that is not well-formed XML, or has no usable <level>, gives hasLevel = false.

@@ -101,6 +101,19 @@ TEST(MakeList, HugeCountsAreBounded) {
     EXPECT_EQ(faults.size(), 1u);
 }
 
+TEST(MakeList, OverlongNamesKeepTheirCellsEmpty) {
+    // A hostile file must not turn one long name and a big count into gigabytes of copies.
+    std::vector<LevelFault> faults;
+    const std::string layer = std::string(LevelReader::MAX_NAME + 1, 'x') + ":60000,a";
+    auto tiles = LevelReader::makeList(layer, 100, &faults);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].xT, 0);
+    EXPECT_EQ(tiles[0].yT, -600);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].what.find("longer than 64"), std::string::npos);
+    EXPECT_EQ(LevelReader::makeList(std::string(LevelReader::MAX_NAME, 'y'), 4).size(), 1u);
+}
+
 TEST(ParseInt, AcceptsOnlyWholeDecimals) {
     struct Case {
         const char* text;
