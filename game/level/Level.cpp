@@ -30,8 +30,10 @@ Level::Links& Level::links() {
 }
 
 void Level::buildAtOnce() {
+    // In slices of 2000 until done: a bigger level must not lose its last tiles.
     if (GameController* gc = GameController::instance)
-        gc->createLayerXml(&object(), tiles, levelSize, 0, index, objStartIndex, 2000);
+        while (!gc->createLayerXml(&object(), tiles, levelSize, 0, index, objStartIndex, 2000)) {
+        }
     connectStuff();
     building = false;
 }

@@ -133,6 +133,15 @@ TEST_F(Runtime, HiddenLevelKeepsItsPlaceInTheBuildAndResumes) {
     EXPECT_EQ(obj->children().size(), 8u);
 }
 
+TEST_F(Runtime, BuildingAtOnceBuildsEveryTileOfABigLevel) {
+    GameController& gc = startWith("empty_level");
+    Level* level = gc.createLevelXml(50, 0, false)->getComponent<Level>();
+    for (int i = 0; i < 4100; ++i) level->tiles.push_back({"back5", i % 100, -(i / 100), 0, false});
+    level->buildAtOnce();
+    EXPECT_EQ(GameController::levels[50]->children().size(), 4100u);
+    EXPECT_FALSE(level->building);
+}
+
 TEST_F(Runtime, MinesBlinkAndMetalGlintsFromTheSharedClock) {
     GameController& gc = startWith("empty_level");
     std::vector<eng::Sprite> frames(16);
