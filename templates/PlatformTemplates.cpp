@@ -8,11 +8,13 @@
 //   speed_*           -           none                      SpeedTile; read by the head's position
 //   pipe1             teleporter  the mouth (Ground)        PipeEnd
 //
-// A pipe's axis lies on a grid line (the cell's bottom edge before the tile is turned), and the
-// dog leaves a mouth from the middle of that edge. The mouth's shape starts 1 unit inside the pipe
-// from there and reaches 10 to each side of the axis: a head coming in along the pipe, on the axis
-// or up to half a cell off it, meets it with its front probe first, and a head leaving never
-// touches its own mouth (its probes reach 2 units round points at least 2 units outside).
+// A pipe's axis lies on a grid line (the cell's bottom edge before the tile is turned), and the dog
+// leaves a mouth from the middle of that edge, heading out. The mouth's shape lies inside the pipe,
+// from 1 unit behind that point to the cell's far side, and 10 units to each side of the axis: a
+// head coming in along the pipe, on its axis or up to half a cell off it, meets it with the front
+// probe first; a head going out starts with its probes 2 units outside that point, so it never
+// touches its own mouth.
+
 #include "templates/PlatformTemplates.h"
 
 #include <string>
@@ -37,12 +39,13 @@ void completeCloud(eng::Object& root) {
     auto& cloud = root.addComponent<CloudPlatform>();
     cloud.sprites = kit::frames(root, "cloud/cloud_", 12);
     cloud.particleSprites = kit::frames(root, "cloud/puff_", 6);
-    kit::picture(root, cloud.sprites.empty() ? nullptr : cloud.sprites[0]);
+    // In front of the level's other pieces, so a mine in its cell stays hidden until it goes.
+    kit::picture(root, cloud.sprites.empty() ? nullptr : cloud.sprites[0]).sortingOrder = 1;
     cloud.collider = &shape;
     for (int i = 0; i < CloudPlatform::PARTICLE_COUNT; ++i) {
         // The puff starts from the middle of the cloud, drawn just in front of it.
         eng::Object* p = kit::child(root, "particle" + std::to_string(i), {10, -10, -1});
-        p->addComponent<eng::SpriteRenderer>(cloud.particleSprites.empty() ? nullptr : cloud.particleSprites[0]);
+        p->addComponent<eng::SpriteRenderer>(cloud.particleSprites.empty() ? nullptr : cloud.particleSprites[0], 0, 2);
         cloud.particles[static_cast<std::size_t>(i)] = p;
     }
 }

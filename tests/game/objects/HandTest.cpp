@@ -96,5 +96,41 @@ TEST(Hand, TheBladeCutsTheDogAndTheHandStandsStillAfter) {
     }
 }
 
+struct CircleCase {
+    const char* label;
+    float dx;  // the body's axis, across from the hand's middle
+    int dies;  // 0 no, 1 at the blade's height, 2 at the glove's
+};
+
+class HandCircles : public testing::TestWithParam<CircleCase> {};
+
+// A long upright segment laid through the hand facing down-right: the blade's circle (5, -5) and the
+// glove's (-5, 5) each cut within 5 (the body counting 5 wide either side); where both cut, the
+// blade's is the point the dog dies at.
+TEST_P(HandCircles, EachCircleCutsAndTheBladeComesFirst) {
+    test::ObjectsGame g(std::string("hand-circles-") + GetParam().label, "hand_dog");
+    Hand& h = g.first<Hand>();
+    g.frame(); // the hand has set off and found the dog
+    ASSERT_NE(h.dog, nullptr);
+    const eng::Vec2 c = h.object().worldPosition().xy();
+    BodyPart& body = g.dog().bodyParts.front();
+    body.position = {c.x + GetParam().dx, c.y - 30, 0};
+    body.length = 60;
+    body.direction = test::D::UP;
+    const eng::Vec2 blade = h.knifeCenter->worldPosition().xy(), glove = h.handCenter->worldPosition().xy();
+    g.frame();
+    EXPECT_EQ(g.gc().frozen, GetParam().dies != 0);
+    if (GetParam().dies) {
+        const eng::Vec2 at{c.x + GetParam().dx, (GetParam().dies == 1 ? blade : glove).y};
+        EXPECT_EQ(g.gc().impact->worldPosition().xy(), at);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, HandCircles,
+                         testing::Values(CircleCase{"through_both", 0, 1}, CircleCase{"glove_side", -12, 2},
+                                         CircleCase{"blade_side", 12, 1}, CircleCase{"just_past_the_blade", 15, 0},
+                                         CircleCase{"just_past_the_glove", -15, 0}),
+                         [](const testing::TestParamInfo<CircleCase>& p) { return std::string(p.param.label); });
+
 } // namespace
 } // namespace tw
