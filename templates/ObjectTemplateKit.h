@@ -1,10 +1,6 @@
 #pragma once
 // Small tools for completing the level-object templates: the level's own builders lay out each
 // tile's picture, tag and shape; these add the behaviour and the parts a behaviour relies on.
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -13,11 +9,16 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace tw::kit {
 
 // Runs `more` after the template's existing builder (or on its own when there is none). Extending
 // the same template twice adds nothing the second time: `more` checks for its component first.
-inline void extend(eng::Templates& templates, const std::string& name, std::function<void(eng::Object&)> more) {
+inline void extend(eng::Templates& templates, const std::string& name,
+                   std::function<void(eng::Object&)> more) {
     const eng::Template* base = templates.find(name);
     if (!base) {
         templates.add(name, std::move(more));

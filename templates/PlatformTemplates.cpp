@@ -17,8 +17,6 @@
 
 #include "templates/PlatformTemplates.h"
 
-#include <string>
-
 #include "game/objects/CloudPlatform.h"
 #include "game/objects/ColourSwitch.h"
 #include "game/objects/ColourTile.h"
@@ -27,6 +25,8 @@
 #include "game/objects/SpeedTile.h"
 #include "templates/LevelTemplates.h"
 #include "templates/ObjectTemplateKit.h"
+
+#include <string>
 
 namespace tw {
 
@@ -45,7 +45,8 @@ void completeCloud(eng::Object& root) {
     for (int i = 0; i < CloudPlatform::PARTICLE_COUNT; ++i) {
         // The puff starts from the middle of the cloud, drawn just in front of it.
         eng::Object* p = kit::child(root, "particle" + std::to_string(i), {10, -10, -1});
-        p->addComponent<eng::SpriteRenderer>(cloud.particleSprites.empty() ? nullptr : cloud.particleSprites[0], 0, 2);
+        p->addComponent<eng::SpriteRenderer>(
+            cloud.particleSprites.empty() ? nullptr : cloud.particleSprites[0], 0, 2);
         cloud.particles[static_cast<std::size_t>(i)] = p;
     }
 }
@@ -57,8 +58,9 @@ void completeSwitch(eng::Object& root) {
     auto& sw = root.addComponent<ColourSwitch>();
     sw.redSprites = kit::frames(root, "switch/red_", 4);
     sw.blueSprites = kit::frames(root, "switch/blue_", 4);
-    kit::picture(root, sw.redSprites.size() > ColourSwitch::RESTING_FRAME ? sw.redSprites[ColourSwitch::RESTING_FRAME]
-                                                                          : nullptr);
+    kit::picture(root, sw.redSprites.size() > ColourSwitch::RESTING_FRAME
+                           ? sw.redSprites[ColourSwitch::RESTING_FRAME]
+                           : nullptr);
 }
 
 void completeColourTile(eng::Object& root, bool red) {
@@ -69,7 +71,8 @@ void completeColourTile(eng::Object& root, bool red) {
     tile.isRed = red;
     tile.sprites = kit::frames(root, red ? "colour_tile/red_" : "colour_tile/blue_", 5);
     tile.collider = &shape;
-    kit::picture(root, tile.sprites.size() > ColourTile::ON_FRAME ? tile.sprites[ColourTile::ON_FRAME] : nullptr);
+    kit::picture(root,
+                 tile.sprites.size() > ColourTile::ON_FRAME ? tile.sprites[ColourTile::ON_FRAME] : nullptr);
 }
 
 void completeFlipTile(eng::Object& root) {
@@ -109,7 +112,8 @@ void addPlatformComponents(eng::Templates& templates) {
     kit::extend(templates, "blue_tile", [](eng::Object& root) { completeColourTile(root, false); });
     kit::extend(templates, "flip_tile", completeFlipTile);
     for (const char* name : {"speed_tile1", "speed_tile2", "speed_cloud1", "speed_cloud2", "speed_cloud3"})
-        kit::extend(templates, name, [n = std::string(name)](eng::Object& root) { completeSpeedTile(root, n); });
+        kit::extend(templates, name,
+                    [n = std::string(name)](eng::Object& root) { completeSpeedTile(root, n); });
     kit::extend(templates, "pipe1", completePipeEnd);
 
     PipeEnd::installLinks();

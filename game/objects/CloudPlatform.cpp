@@ -1,7 +1,5 @@
 #include "game/objects/CloudPlatform.h"
 
-#include <cmath>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -9,6 +7,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameController.h"
 #include "game/level/Level.h"
+
+#include <cmath>
 
 namespace tw {
 
@@ -32,13 +32,15 @@ Cell cellOf(eng::Vec3 local) {
 
 void CloudPlatform::awake() {
     if (!collider) collider = object().getComponent<eng::Collider>();
-    for (eng::Object* p : particles) show(p, false);
+    for (eng::Object* p : particles)
+        show(p, false);
     particleSpeeds.fill({0, 0});
 }
 
 void CloudPlatform::showFrame(int frame) {
     if (frame < 0 || frame >= static_cast<int>(sprites.size())) return;
-    if (auto* sr = object().getComponent<eng::SpriteRenderer>()) sr->sprite = sprites[static_cast<std::size_t>(frame)];
+    if (auto* sr = object().getComponent<eng::SpriteRenderer>())
+        sr->sprite = sprites[static_cast<std::size_t>(frame)];
 }
 
 void CloudPlatform::fixedUpdate() {
@@ -67,7 +69,8 @@ void CloudPlatform::fixedUpdate() {
             }
             ++shrunkTimer;
         } else {
-            for (eng::Object* p : particles) show(p, false);
+            for (eng::Object* p : particles)
+                show(p, false);
             // The puff is over; nothing reads the timer beyond this.
             shrunkTimer = 0;
         }
@@ -99,7 +102,9 @@ void CloudPlatform::disappear() {
     shrunkTimer = 0;
 }
 
-void CloudPlatform::installLinks() { Level::links().findSpikes = &CloudPlatform::findSpikes; }
+void CloudPlatform::installLinks() {
+    Level::links().findSpikes = &CloudPlatform::findSpikes;
+}
 
 void CloudPlatform::findSpikes(int indexLevel) {
     Level* level = GameController::getLevel(indexLevel);

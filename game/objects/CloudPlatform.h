@@ -1,9 +1,9 @@
 #pragma once
-#include <array>
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "game/level/LevelObject.h"
+
+#include <array>
+#include <vector>
 
 namespace eng {
 class Collider;

@@ -12,7 +12,8 @@ namespace tw {
 void ColourSwitch::showFrame(bool red, int frame) {
     const std::vector<const eng::Sprite*>& s = red ? redSprites : blueSprites;
     if (frame < 0 || frame >= static_cast<int>(s.size())) return;
-    if (auto* sr = object().getComponent<eng::SpriteRenderer>()) sr->sprite = s[static_cast<std::size_t>(frame)];
+    if (auto* sr = object().getComponent<eng::SpriteRenderer>())
+        sr->sprite = s[static_cast<std::size_t>(frame)];
 }
 
 // Construction names the colour before or after awake depending on when the level is built, so
@@ -22,7 +23,9 @@ void ColourSwitch::assignTile(const TileSetup& tile) {
     showFrame(isRed, RESTING_FRAME);
 }
 
-void ColourSwitch::awake() { showFrame(isRed, RESTING_FRAME); }
+void ColourSwitch::awake() {
+    showFrame(isRed, RESTING_FRAME);
+}
 
 void ColourSwitch::fixedUpdate() {
     if (switchTimer < 1) return;

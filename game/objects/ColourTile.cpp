@@ -12,10 +12,13 @@ namespace tw {
 
 void ColourTile::showFrame(int frame) {
     if (frame < 0 || frame >= static_cast<int>(sprites.size())) return;
-    if (auto* sr = object().getComponent<eng::SpriteRenderer>()) sr->sprite = sprites[static_cast<std::size_t>(frame)];
+    if (auto* sr = object().getComponent<eng::SpriteRenderer>())
+        sr->sprite = sprites[static_cast<std::size_t>(frame)];
 }
 
-void ColourTile::assignTile(const TileSetup& tile) { isRed = tile.name == "red_tile"; }
+void ColourTile::assignTile(const TileSetup& tile) {
+    isRed = tile.name == "red_tile";
+}
 
 void ColourTile::awake() {
     if (!collider) collider = object().getComponent<eng::Collider>();
@@ -23,7 +26,8 @@ void ColourTile::awake() {
 
 void ColourTile::startLate() {
     level = nullptr;
-    for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+    for (eng::Object* o = object().parent(); o && !level; o = o->parent())
+        level = o->getComponent<Level>();
     ColourSwitch* first = nullptr;
     if (level)
         for (eng::Object* o : level->colourSwitches)
@@ -57,7 +61,8 @@ void ColourTile::switchAll() {
     // Without a switch of their own the level's tiles stay as linking left them.
     if (!level || level->colourSwitches.empty()) return;
     for (eng::Object* o : level->colourTiles)
-        if (auto* t = o ? o->getComponent<ColourTile>() : nullptr; t && t->switchTimer == 0) t->switchTimer = 1;
+        if (auto* t = o ? o->getComponent<ColourTile>() : nullptr; t && t->switchTimer == 0)
+            t->switchTimer = 1;
 }
 
 } // namespace tw

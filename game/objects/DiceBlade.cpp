@@ -16,7 +16,8 @@ void DiceBlade::start() {
 void DiceBlade::fixedUpdate() {
     if (!bladeSprites.empty())
         if (auto* sr = object().getComponent<eng::SpriteRenderer>())
-            sr->sprite = bladeSprites[static_cast<std::size_t>((timer() / 2) % static_cast<int>(bladeSprites.size()))];
+            sr->sprite =
+                bladeSprites[static_cast<std::size_t>((timer() / 2) % static_cast<int>(bladeSprites.size()))];
     if (!frozen()) moveOnPath(KILL_RADIUS);
 }
 

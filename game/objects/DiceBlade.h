@@ -1,7 +1,7 @@
 #pragma once
-#include <vector>
-
 #include "game/objects/EntityOnPath.h"
+
+#include <vector>
 
 namespace eng {
 struct Sprite;

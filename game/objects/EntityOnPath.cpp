@@ -1,14 +1,14 @@
 #include "game/objects/EntityOnPath.h"
 
-#include <cmath>
-#include <string>
-
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/core/GameController.h"
 #include "game/dog/BodyPart.h"
 #include "game/dog/DogController.h"
 #include "game/level/Level.h"
+
+#include <cmath>
+#include <string>
 
 namespace tw {
 
@@ -96,8 +96,9 @@ void EntityOnPath::moveOnPath(float killRadius) {
     if (pathPoints.size() == 1 && !warnedShortPath_) {
         warnedShortPath_ = true;
         const Level* l = ownLevel();
-        eng::Log::warn((l ? l->fileName : std::string("a level")) + ": the path from tile (" + std::to_string(xTile) +
-                       ", " + std::to_string(yTile) + ") has a single point; its object stands still");
+        eng::Log::warn((l ? l->fileName : std::string("a level")) + ": the path from tile (" +
+                       std::to_string(xTile) + ", " + std::to_string(yTile) +
+                       ") has a single point; its object stands still");
     }
     if (currentPoint >= 0 && currentPoint < static_cast<int>(pathPoints.size())) {
         const eng::Vec2 target = localPositionOf(pathPoints[static_cast<std::size_t>(currentPoint)]);
@@ -107,7 +108,6 @@ void EntityOnPath::moveOnPath(float killRadius) {
             move.x = left ? -speed : speed;
             direction = left ? DIRECTIONS::LEFT : DIRECTIONS::RIGHT;
         }
-        // Rows count downward: a target row above (smaller) lies higher up.
         if (std::fabs(target.y - before.y) >= ARRIVED_UNITS) {
             const bool up = before.y < target.y;
             move.y = up ? speed : -speed;
@@ -130,12 +130,17 @@ void EntityOnPath::moveOnPath(float killRadius) {
 
 Level* EntityOnPath::ownLevel() {
     if (!level)
-        for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+        for (eng::Object* o = object().parent(); o && !level; o = o->parent())
+            level = o->getComponent<Level>();
     return level;
 }
 
-bool EntityOnPath::frozen() { return GameController::instance && GameController::instance->frozen; }
+bool EntityOnPath::frozen() {
+    return GameController::instance && GameController::instance->frozen;
+}
 
-int EntityOnPath::timer() { return GameController::instance ? GameController::instance->timer : 0; }
+int EntityOnPath::timer() {
+    return GameController::instance ? GameController::instance->timer : 0;
+}
 
 } // namespace tw

@@ -16,14 +16,16 @@ using S = DogController::STATE;
 
 Level* FlipTile::ownLevel() {
     if (!level)
-        for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+        for (eng::Object* o = object().parent(); o && !level; o = o->parent())
+            level = o->getComponent<Level>();
     return level;
 }
 
 void FlipTile::showFrame(int frame) {
     const std::vector<const eng::Sprite*>& s = arrow == ARROW::NONE ? sprites : arrowSprites;
     if (frame < 0 || frame >= static_cast<int>(s.size())) return;
-    if (auto* sr = object().getComponent<eng::SpriteRenderer>()) sr->sprite = s[static_cast<std::size_t>(frame)];
+    if (auto* sr = object().getComponent<eng::SpriteRenderer>())
+        sr->sprite = s[static_cast<std::size_t>(frame)];
 }
 
 void FlipTile::assignType(bool hasArrow, bool flip) {
@@ -39,7 +41,9 @@ void FlipTile::assignTile(const TileSetup& tile) {
     assignType(hasArrow, hasArrow && tile.flipped);
 }
 
-void FlipTile::awake() { showFrame(0); }
+void FlipTile::awake() {
+    showFrame(0);
+}
 
 void FlipTile::flip(bool right) {
     if (flipTimer != 0) return;

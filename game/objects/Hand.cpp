@@ -15,10 +15,14 @@ namespace tw {
 
 eng::Vec2 Hand::velocityOf(DIRECTION d) {
     switch (d) {
-    case DIRECTION::UP_LEFT: return {-speed, speed};
-    case DIRECTION::UP_RIGHT: return {speed, speed};
-    case DIRECTION::DOWN_LEFT: return {-speed, -speed};
-    default: return {speed, -speed};
+    case DIRECTION::UP_LEFT:
+        return {-speed, speed};
+    case DIRECTION::UP_RIGHT:
+        return {speed, speed};
+    case DIRECTION::DOWN_LEFT:
+        return {-speed, -speed};
+    default:
+        return {speed, -speed};
     }
 }
 
@@ -33,17 +37,22 @@ void Hand::awake() {
 }
 
 void Hand::start() {
-    for (eng::Object* o = object().parent(); o && !level; o = o->parent()) level = o->getComponent<Level>();
+    for (eng::Object* o = object().parent(); o && !level; o = o->parent())
+        level = o->getComponent<Level>();
     // To the middle of its cell. The hand was turned about its cell's corner and shifted back onto
     // the cell, so the middle lies at (10, -10) in its own frame whatever its rotation.
     const eng::Vec2 centre = object().localPosition().xy() +
                              eng::Affine::trs({}, object().localRotation(), {1, 1}).applyVector({10, -10});
     object().setLocalPosition({centre.x, centre.y, object().localPosition().z});
 
-    if (rotation == 0) direction = DIRECTION::DOWN_RIGHT;
-    else if (rotation == 90) direction = DIRECTION::UP_RIGHT;
-    else if (rotation == -90) direction = DIRECTION::DOWN_LEFT;
-    else if (rotation == 180) direction = DIRECTION::UP_LEFT;
+    if (rotation == 0)
+        direction = DIRECTION::DOWN_RIGHT;
+    else if (rotation == 90)
+        direction = DIRECTION::UP_RIGHT;
+    else if (rotation == -90)
+        direction = DIRECTION::DOWN_LEFT;
+    else if (rotation == 180)
+        direction = DIRECTION::UP_LEFT;
     setMotion();
 
     if (level) {
@@ -79,8 +88,10 @@ void Hand::fixedUpdate() {
         }
     }
 
-    if (!dog) dog = gc ? gc->dog : nullptr;
-    else testBody();
+    if (!dog)
+        dog = gc ? gc->dog : nullptr;
+    else
+        testBody();
 
     reAim();
 }
@@ -91,7 +102,8 @@ void Hand::testBody() {
     for (std::size_t i = 0; i < dog->bodyParts.size(); ++i) {
         const BodyPart& part = dog->bodyParts[i];
         eng::Vec2 impact;
-        if (part.collisionWithCircle(knife, KILL_RADIUS, impact) || part.collisionWithCircle(hand, KILL_RADIUS, impact))
+        if (part.collisionWithCircle(knife, KILL_RADIUS, impact) ||
+            part.collisionWithCircle(hand, KILL_RADIUS, impact))
             dog->die(impact);
     }
 }
@@ -100,17 +112,22 @@ void Hand::reAim() {
     if (!body) return;
     // The physics engine has reflected the velocity at whatever the hand hit.
     const eng::Vec2 v = body->velocity();
-    if (v.x >= 0 && v.y < 0) rotation = 0, direction = DIRECTION::DOWN_RIGHT;
-    else if (v.x >= 0) rotation = 90, direction = DIRECTION::UP_RIGHT;
-    else if (v.y < 0) rotation = -90, direction = DIRECTION::DOWN_LEFT;
-    else rotation = 180, direction = DIRECTION::UP_LEFT;
+    if (v.x >= 0 && v.y < 0)
+        rotation = 0, direction = DIRECTION::DOWN_RIGHT;
+    else if (v.x >= 0)
+        rotation = 90, direction = DIRECTION::UP_RIGHT;
+    else if (v.y < 0)
+        rotation = -90, direction = DIRECTION::DOWN_LEFT;
+    else
+        rotation = 180, direction = DIRECTION::UP_LEFT;
     object().setLocalRotation(rotation);
     setMotion();
 }
 
 void Hand::onContactBegin(eng::Collider&, eng::Collider&) {
     if (!clang) return;
-    const eng::Vec2 tip = knifeCenter ? knifeCenter->worldPosition().xy() - object().worldPosition().xy() : eng::Vec2{};
+    const eng::Vec2 tip =
+        knifeCenter ? knifeCenter->worldPosition().xy() - object().worldPosition().xy() : eng::Vec2{};
     const eng::Vec3 here = object().localPosition();
     clang->setLocalPosition({here.x + tip.x, here.y + tip.y, clang->localPosition().z});
     clang->setActive(true);

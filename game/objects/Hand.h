@@ -1,8 +1,8 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "game/level/LevelObject.h"
+
+#include <vector>
 
 namespace eng {
 class Collider;

@@ -1,8 +1,8 @@
 #pragma once
+#include "game/objects/EntityOnPath.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "game/objects/EntityOnPath.h"
 
 namespace eng {
 class Object;

@@ -1,16 +1,19 @@
-#include <gtest/gtest.h>
+#include "game/objects/CloudPlatform.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/CloudPlatform.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
 using test::ObjectsGame;
 
-eng::Collider* shapeOf(eng::Object* o) { return o ? o->getComponent<eng::Collider>() : nullptr; }
+eng::Collider* shapeOf(eng::Object* o) {
+    return o ? o->getComponent<eng::Collider>() : nullptr;
+}
 
 // The mine built in the same cell as the cloud, and the one in the next cell.
 struct CloudScene {
@@ -51,13 +54,15 @@ TEST(CloudPlatform, ShrinksAtTheLandingVanishesAfterTheNextGrabAndArmsItsMine) {
     float lastStep[4] = {1e9f, 1e9f, 1e9f, 1e9f};
     for (int step = 1; step <= 15; ++step) {
         eng::Vec3 before[4];
-        for (int i = 0; i < 4; ++i) before[i] = s.cloud.particles[i]->localPosition();
+        for (int i = 0; i < 4; ++i)
+            before[i] = s.cloud.particles[i]->localPosition();
         g.frame();
         for (int i = 0; i < 4; ++i) {
             ASSERT_TRUE(s.cloud.particles[i]->activeSelf()) << "particle " << i << " step " << step;
             const eng::Vec3 d = s.cloud.particles[i]->localPosition() - before[i];
             const float along = d.x * outward[i].x + d.y * outward[i].y;
-            EXPECT_GE(along, 0.3f * std::pow(0.95f, step - 1) - 1e-4f) << "particle " << i << " step " << step;
+            EXPECT_GE(along, 0.3f * std::pow(0.95f, step - 1) - 1e-4f)
+                << "particle " << i << " step " << step;
             EXPECT_LT(along, lastStep[i] + 1e-5f);
             lastStep[i] = along;
         }
@@ -72,7 +77,8 @@ TEST(CloudPlatform, ShrinksAtTheLandingVanishesAfterTheNextGrabAndArmsItsMine) {
     ASSERT_GT(g.untilIdle(), 0);
     g.key(test::D::DOWN);
     ASSERT_GT(g.until([&] { return s.cloud.disappearTimer != 0; }), 0);
-    EXPECT_EQ(DogController::state, test::S::LEGS_RETRACTING); // it vanishes once the head has grabbed the floor
+    EXPECT_EQ(DogController::state,
+              test::S::LEGS_RETRACTING); // it vanishes once the head has grabbed the floor
     g.frames(6);
     EXPECT_TRUE(s.cloud.collider->isEnabled());
     g.frame();
@@ -88,7 +94,8 @@ TEST(CloudPlatform, ShrinksAtTheLandingVanishesAfterTheNextGrabAndArmsItsMine) {
     ASSERT_GT(g.untilIdle(), 0);
     EXPECT_EQ(g.dog().deadTimer, 0);
     g.key(test::D::UP);
-    EXPECT_GT(g.until([&] { return g.gc().frozen; }, 200), 0) << "the armed mine should kill the reaching dog";
+    EXPECT_GT(g.until([&] { return g.gc().frozen; }, 200), 0)
+        << "the armed mine should kill the reaching dog";
 }
 
 TEST(CloudPlatform, ShrinksOnlyOnceAndVanishesOnlyOnce) {

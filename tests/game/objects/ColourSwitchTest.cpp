@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "game/objects/ColourSwitch.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/ColourSwitch.h"
 #include "game/objects/ColourTile.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -12,8 +13,12 @@ namespace {
 using test::D;
 using test::ObjectsGame;
 
-const eng::Sprite* shown(LevelObject& o) { return o.object().getComponent<eng::SpriteRenderer>()->sprite; }
-bool solid(ColourTile& t) { return t.object().getComponent<eng::Collider>()->isEnabled(); }
+const eng::Sprite* shown(LevelObject& o) {
+    return o.object().getComponent<eng::SpriteRenderer>()->sprite;
+}
+bool solid(ColourTile& t) {
+    return t.object().getComponent<eng::Collider>()->isEnabled();
+}
 
 struct TouchCase {
     const char* label;
@@ -67,7 +72,8 @@ TEST_P(ColourSwitching, OneLandingTurnsEverySwitchAfterSixStepsAndEveryTileAfter
     EXPECT_EQ(shown(blue), blue.redSprites.at(3));
 
     g.frames(2);
-    for (ColourTile* t : tiles) EXPECT_EQ(t->isOn, !t->isRed) << "8 steps: not yet";
+    for (ColourTile* t : tiles)
+        EXPECT_EQ(t->isOn, !t->isRed) << "8 steps: not yet";
     g.frame();
     for (ColourTile* t : tiles) {
         EXPECT_EQ(t->isOn, t->isRed) << "9 steps: swapped";
@@ -79,7 +85,9 @@ TEST_P(ColourSwitching, OneLandingTurnsEverySwitchAfterSixStepsAndEveryTileAfter
 
 INSTANTIATE_TEST_SUITE_P(, ColourSwitching,
                          testing::Values(TouchCase{"first", D::UP}, TouchCase{"second", D::LEFT}),
-                         [](const testing::TestParamInfo<TouchCase>& p) { return std::string(p.param.label); });
+                         [](const testing::TestParamInfo<TouchCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 TEST(ColourSwitch, IgnoresASecondSwitchWhileTurning) {
     ObjectsGame g("switch-busy", "switches");

@@ -1,15 +1,17 @@
-#include <gtest/gtest.h>
+#include "game/objects/ColourTile.h"
 
 #include "engine/physics/Collider.h"
-#include "game/objects/ColourTile.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -23,7 +25,8 @@ TEST(ColourTile, InALevelWithoutASwitchStaysSolidAndSaysSo) {
         EXPECT_TRUE(t->object().getComponent<eng::Collider>()->isEnabled());
     }
     int built = 0;
-    for (eng::Object* l : GameController::levels) built += l != nullptr;
+    for (eng::Object* l : GameController::levels)
+        built += l != nullptr;
     EXPECT_EQ(occurrences(g.log, "levels/colour_no_switch.xml: colour tiles but no colour switch"), built);
 
     ColourTile::switchAll(); // a switch touched in another level, landing in this one

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "game/objects/DiceBlade.h"
+
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -57,7 +58,8 @@ TEST_P(DiceBladeCut, CutsWithinEighteenOfItsCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, DiceBladeCut,
-                         testing::Values(CutCase{"dice_drop_corner_left", true}, CutCase{"dice_drop_corner_right", true},
+                         testing::Values(CutCase{"dice_drop_corner_left", true},
+                                         CutCase{"dice_drop_corner_right", true},
                                          CutCase{"dice_drop_corner_far", false}),
                          [](const testing::TestParamInfo<CutCase>& p) { return std::string(p.param.file); });
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "game/objects/EntityOnPath.h"
 
 #include "engine/core/World.h"
 #include "game/objects/DiceBlade.h"
-#include "game/objects/EntityOnPath.h"
 #include "game/objects/Spinner.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -25,7 +25,8 @@ class FindNextPoint : public testing::TestWithParam<NextCase> {};
 TEST_P(FindNextPoint, StepsAlongOpenAndClosedPaths) {
     eng::World world;
     auto& e = world.createObject("follower")->addComponent<EntityOnPath>();
-    for (eng::Vec2 p : GetParam().points) e.addPathPoint(p);
+    for (eng::Vec2 p : GetParam().points)
+        e.addPathPoint(p);
     e.pathOutBound = GetParam().outBound;
     e.currentPoint = GetParam().current;
     e.findNextPoint();
@@ -36,20 +37,26 @@ TEST_P(FindNextPoint, StepsAlongOpenAndClosedPaths) {
 const std::vector<eng::Vec2> kOpen{{1, 1}, {4, 1}, {4, 4}};
 const std::vector<eng::Vec2> kLoop{{1, 1}, {4, 1}, {4, 4}, {1, 1}};
 
-INSTANTIATE_TEST_SUITE_P(
-    , FindNextPoint,
-    testing::Values(NextCase{"open_on", kOpen, true, 1, 2, true}, NextCase{"open_far_end", kOpen, true, 2, 1, false},
-                    NextCase{"open_back", kOpen, false, 1, 0, false}, NextCase{"open_near_end", kOpen, false, 0, 1, true},
-                    NextCase{"loop_round", kLoop, true, 3, 1, true}, NextCase{"loop_back_round", kLoop, false, 0, 2, false},
-                    NextCase{"loop_back", kLoop, false, 2, 1, false}),
-    [](const testing::TestParamInfo<NextCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(, FindNextPoint,
+                         testing::Values(NextCase{"open_on", kOpen, true, 1, 2, true},
+                                         NextCase{"open_far_end", kOpen, true, 2, 1, false},
+                                         NextCase{"open_back", kOpen, false, 1, 0, false},
+                                         NextCase{"open_near_end", kOpen, false, 0, 1, true},
+                                         NextCase{"loop_round", kLoop, true, 3, 1, true},
+                                         NextCase{"loop_back_round", kLoop, false, 0, 2, false},
+                                         NextCase{"loop_back", kLoop, false, 2, 1, false}),
+                         [](const testing::TestParamInfo<NextCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 TEST(EntityOnPath, APathIsALoopWhenItEndsWhereItStarts) {
     eng::World world;
     auto& open = world.createObject("open")->addComponent<EntityOnPath>();
     auto& closed = world.createObject("closed")->addComponent<EntityOnPath>();
-    for (eng::Vec2 p : kOpen) open.addPathPoint(p);
-    for (eng::Vec2 p : kLoop) closed.addPathPoint(p);
+    for (eng::Vec2 p : kOpen)
+        open.addPathPoint(p);
+    for (eng::Vec2 p : kLoop)
+        closed.addPathPoint(p);
     EXPECT_FALSE(open.loop);
     EXPECT_TRUE(closed.loop);
 }
@@ -57,7 +64,8 @@ TEST(EntityOnPath, APathIsALoopWhenItEndsWhereItStarts) {
 TEST(EntityOnPath, SwitchingDirectionHeadsBackToThePointItCameFrom) {
     eng::World world;
     auto& e = world.createObject("follower")->addComponent<EntityOnPath>();
-    for (eng::Vec2 p : kOpen) e.addPathPoint(p);
+    for (eng::Vec2 p : kOpen)
+        e.addPathPoint(p);
     e.currentPoint = 2; // on its way from 1 to 2
     e.switchDirection();
     EXPECT_EQ(e.currentPoint, 1);
@@ -135,6 +143,22 @@ TEST(EntityOnPath, WithoutAPathNeverMovesNorKills) {
     EXPECT_EQ(blade.object().localPosition(), b0);
     EXPECT_EQ(g.dog().deadTimer, 0);
     EXPECT_FALSE(g.gc().frozen);
+}
+
+// A single point gives nothing to travel to: the spinner stays in its cell (still deadly there) and
+// the level file is named once.
+TEST(EntityOnPath, ASinglePointPathStandsStillAndIsReported) {
+    test::ObjectsGameOptions o;
+    o.file = "room";
+    o.levels[0] = "single_point";
+    test::ObjectsGame g("path-single", o);
+    Spinner& s = g.first<Spinner>();
+    g.frames(30);
+    EXPECT_EQ(s.object().localPosition().xy(), (eng::Vec2{70, -170}));
+    const std::string line = "levels/single_point.xml: the path from tile (3, 8) has a single point";
+    const std::size_t at = g.log.find(line);
+    EXPECT_NE(at, std::string::npos) << g.log;
+    EXPECT_EQ(g.log.find(line, at + 1), std::string::npos);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <vector>
+#include "game/objects/FlipTile.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/FlipTile.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -17,7 +17,8 @@ using test::S;
 
 // The flip tiles of the fixture, in creation order.
 struct FlipScene {
-    explicit FlipScene(const std::string& name) : game(name, "flip") {
+    explicit FlipScene(const std::string& name)
+        : game(name, "flip") {
         auto tiles = game.all<FlipTile>();
         EXPECT_EQ(tiles.size(), 4u);
         upperPlain = tiles.at(0);
@@ -82,10 +83,12 @@ TEST(FlipTile, FlipsTowardsTheWayTheHeadTravels) {
     EXPECT_GT(g.untilIdle(), 0);
 }
 
-std::vector<eng::Collider*> flipShapesFound(test::ObjectsGame& g, const std::vector<FlipTile*>& tiles, std::uint32_t mask) {
+std::vector<eng::Collider*> flipShapesFound(test::ObjectsGame& g, const std::vector<FlipTile*>& tiles,
+                                            std::uint32_t mask) {
     std::vector<eng::Collider*> found;
     for (FlipTile* t : tiles)
-        if (eng::Collider* c = g.engine->physics().overlapCircle(t->object().transformPoint({10, -10}), 2, mask))
+        if (eng::Collider* c =
+                g.engine->physics().overlapCircle(t->object().transformPoint({10, -10}), 2, mask))
             found.push_back(c);
     return found;
 }
@@ -113,7 +116,6 @@ TEST(FlipTile, AnArrowCrossedTheWrongWayMakesEveryFlipTileSolid) {
     EXPECT_GE(headEnd, 298.0f) << "latched on the arrow tile's right face";
     EXPECT_LE(headEnd, 306.0f);
     EXPECT_EQ(flipShapesFound(g, tiles, g.dog().groundCollisionMask).size(), tiles.size());
-
 }
 
 } // namespace

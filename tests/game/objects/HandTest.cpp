@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/objects/Hand.h"
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/Hand.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -48,7 +49,8 @@ TEST_P(HandFlight, FliesDiagonallyAndReAimsAfterBouncingOffTheCeiling) {
     EXPECT_EQ(h.direction, Dir::DOWN_RIGHT);
     EXPECT_EQ(h.rotation, 0);
     EXPECT_EQ(h.object().localRotation(), 0);
-    EXPECT_NEAR(h.object().worldPosition().y, -88, 2 * perStep) << "its circle of 8 against the ceiling at -80";
+    EXPECT_NEAR(h.object().worldPosition().y, -88, 2 * perStep)
+        << "its circle of 8 against the ceiling at -80";
     const eng::Vec2 v1 = h.body->velocity();
     EXPECT_NEAR(v1.x, 50, 1e-3);
     EXPECT_NEAR(v1.y, -50, 1e-3);
@@ -66,8 +68,9 @@ TEST_P(HandFlight, FliesDiagonallyAndReAimsAfterBouncingOffTheCeiling) {
     EXPECT_FALSE(h.clang->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(, HandFlight, testing::Values(60, 30),
-                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_steps_a_second"; });
+INSTANTIATE_TEST_SUITE_P(, HandFlight, testing::Values(60, 30), [](const testing::TestParamInfo<int>& p) {
+    return std::to_string(p.param) + "_steps_a_second";
+});
 
 TEST(Hand, AForkHandShowsTheFork) {
     test::ObjectsGame g("hand-fork", "hand");
@@ -98,8 +101,8 @@ TEST(Hand, TheBladeCutsTheDogAndTheHandStandsStillAfter) {
 
 struct CircleCase {
     const char* label;
-    float dx;  // the body's axis, across from the hand's middle
-    int dies;  // 0 no, 1 at the blade's height, 2 at the glove's
+    float dx; // the body's axis, across from the hand's middle
+    int dies; // 0 no, 1 at the blade's height, 2 at the glove's
 };
 
 class HandCircles : public testing::TestWithParam<CircleCase> {};
@@ -128,9 +131,12 @@ TEST_P(HandCircles, EachCircleCutsAndTheBladeComesFirst) {
 
 INSTANTIATE_TEST_SUITE_P(, HandCircles,
                          testing::Values(CircleCase{"through_both", 0, 1}, CircleCase{"glove_side", -12, 2},
-                                         CircleCase{"blade_side", 12, 1}, CircleCase{"just_past_the_blade", 15, 0},
+                                         CircleCase{"blade_side", 12, 1},
+                                         CircleCase{"just_past_the_blade", 15, 0},
                                          CircleCase{"just_past_the_glove", -15, 0}),
-                         [](const testing::TestParamInfo<CircleCase>& p) { return std::string(p.param.label); });
+                         [](const testing::TestParamInfo<CircleCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 } // namespace
 } // namespace tw

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "game/objects/PipeEnd.h"
+
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -38,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(, PipeEndExit,
                                          ExitCase{"turn_180_right", 5, 2, Dir::RIGHT, {110, -40}},
                                          ExitCase{"turn_minus_90_up", 7, 2, Dir::UP, {140, -50}},
                                          ExitCase{"four_turns_none", 9, 2, Dir::NONE, {180, -40}}),
-                         [](const testing::TestParamInfo<ExitCase>& p) { return std::string(p.param.label); });
+                         [](const testing::TestParamInfo<ExitCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 // Records: (1,2)-(3,2), (1,2)-(5,2), (7,2)-(7,2), (9,2)-(11,11) where no pipe is.
 TEST(PipeEnd, ConnectionsLinkBothWaysAndAnEndKeepsItsFirstLink) {
@@ -53,9 +56,13 @@ TEST(PipeEnd, ConnectionsLinkBothWaysAndAnEndKeepsItsFirstLink) {
     EXPECT_EQ(c->otherEnd, a) << "the second record still links the end that had none";
     EXPECT_EQ(self->otherEnd, nullptr) << "a mouth is never its own way out";
     EXPECT_EQ(lonely->otherEnd, nullptr);
-    EXPECT_NE(g.log.find("levels/pipe_links.xml: pipe connection (7, 2) to (7, 2) joins a pipe end to itself"), std::string::npos);
-    EXPECT_NE(g.log.find("levels/pipe_links.xml: pipe connection (9, 2) to (11, 11) names a tile without a pipe end"),
-              std::string::npos);
+    EXPECT_NE(
+        g.log.find("levels/pipe_links.xml: pipe connection (7, 2) to (7, 2) joins a pipe end to itself"),
+        std::string::npos);
+    EXPECT_NE(
+        g.log.find(
+            "levels/pipe_links.xml: pipe connection (9, 2) to (11, 11) names a tile without a pipe end"),
+        std::string::npos);
 }
 
 // The dog reaches up into the mouth at (5, 5), comes out of the mouth at (12, 8) heading right,

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/objects/SpeedTile.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/SpeedTile.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -38,10 +39,13 @@ INSTANTIATE_TEST_SUITE_P(, SpeedTileReach,
                                          ReachCase{"turned_centre", 1, {210, -250}, true},
                                          ReachCase{"turned_own_cell_corner", 1, {195, -235}, true},
                                          ReachCase{"turned_next_cell", 1, {235, -270}, false}),
-                         [](const testing::TestParamInfo<ReachCase>& p) { return std::string(p.param.label); });
+                         [](const testing::TestParamInfo<ReachCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 // The head crossing the tiles runs at the fast speed over each and slows down after; each tile stays
-// lit for 16 frames, the last one with the head over it included. The turned tile has no pictures: it still boosts.
+// lit for 16 frames, the last one with the head over it included. The turned tile has no pictures: it still
+// boosts.
 TEST(SpeedTile, BoostsTheHeadWhileOverItAndStaysLitAfter) {
     test::ObjectsGame g("speed-run", "speed");
     auto tiles = g.all<SpeedTile>();
@@ -62,14 +66,17 @@ TEST(SpeedTile, BoostsTheHeadWhileOverItAndStaysLitAfter) {
         if (onPlain || onTurned) {
             EXPECT_EQ(dog.currentSpeed, DogController::FAST_SPEED) << head.x;
         } else if (overPlain == 0) {
-            EXPECT_LE(dog.currentSpeed, DogController::CRUISE_SPEED) << head.x; // still speeding up from standing
+            EXPECT_LE(dog.currentSpeed, DogController::CRUISE_SPEED)
+                << head.x; // still speeding up from standing
         } else if (overTurned == 0 && dog.currentSpeed == DogController::CRUISE_SPEED) {
             slowedBetween = true;
         }
         overPlain += onPlain;
         overTurned += onTurned;
-        if (onPlain) sinceLastOverPlain = 0;
-        else if (sinceLastOverPlain >= 0) ++sinceLastOverPlain;
+        if (onPlain)
+            sinceLastOverPlain = 0;
+        else if (sinceLastOverPlain >= 0)
+            ++sinceLastOverPlain;
         if (sinceLastOverPlain >= 0) {
             const bool lit = shown() != plain.sprites[0];
             EXPECT_EQ(lit, sinceLastOverPlain < 15) << sinceLastOverPlain;
@@ -79,7 +86,8 @@ TEST(SpeedTile, BoostsTheHeadWhileOverItAndStaysLitAfter) {
     EXPECT_GE(overPlain, 5);
     EXPECT_GE(overTurned, 5);
     EXPECT_TRUE(slowedBetween) << "back to cruising between the two tiles";
-    EXPECT_EQ(tiles[1]->object().getComponent<eng::SpriteRenderer>()->sprite, turnedPicture) << "no pictures, no light-up";
+    EXPECT_EQ(tiles[1]->object().getComponent<eng::SpriteRenderer>()->sprite, turnedPicture)
+        << "no pictures, no light-up";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "game/objects/Spinner.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/Spinner.h"
 #include "tests/fixtures/objects/ObjectsGame.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace tw {
 namespace {
@@ -52,7 +52,9 @@ TEST_P(SpinnerAtAWall, TurnsBackWhereItsBladesMeetGround) {
 
 INSTANTIATE_TEST_SUITE_P(, SpinnerAtAWall,
                          testing::Values(WallCase{"current_level", 0, 1}, WallCase{"next_level", 1, 0}),
-                         [](const testing::TestParamInfo<WallCase>& p) { return std::string(p.param.label); });
+                         [](const testing::TestParamInfo<WallCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 // Walled in on both sides, it touches ground whichever way it goes: it still turns only once every
 // 21 steps, so one wall never turns it twice.
@@ -107,7 +109,8 @@ TEST_P(SpinnerDrop, CutsTheBodyWithinElevenUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpinnerDrop,
-                         testing::Values(DropCase{"spinner_drop_on_dog", true}, DropCase{"spinner_drop_beside_dog", false}),
+                         testing::Values(DropCase{"spinner_drop_on_dog", true},
+                                         DropCase{"spinner_drop_beside_dog", false}),
                          [](const testing::TestParamInfo<DropCase>& p) { return std::string(p.param.file); });
 
 } // namespace
