@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace eng {
+class Collider;
 class Object;
 struct Sprite;
 } // namespace eng
@@ -34,6 +35,7 @@ public:
 
 private:
     bool probeFindsGround(eng::Object* probe);
+    std::vector<eng::Collider*> found_; // query scratch, kept between steps
 };
 
 } // namespace tw
