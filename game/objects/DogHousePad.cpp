@@ -8,9 +8,12 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameController.h"
 #include "game/core/Progress.h"
+#include "game/dog/DogController.h"
 #include "game/level/Level.h"
 #include "game/services/Achievements.h"
 #include "game/ui/Checkpoint.h"
+#include "game/ui/LevelSelect.h"
+#include "game/ui/TextComponent.h"
 #include "game/ui/UIController.h"
 
 #include <algorithm>
@@ -34,16 +37,64 @@ void DogHousePad::showDogHouseFrame(int frame) {
         std::clamp<int>(frame, 0, static_cast<int>(doghouseSrites.size()) - 1))];
 }
 
+void DogHousePad::showBasketFrame(int frame) {
+    Level* l = ownLevel();
+    if (!l || !l->dogBasket || dogBasketSprites.empty()) return;
+    auto* sr = l->dogBasket->getComponentInChildren<eng::SpriteRenderer>();
+    if (!sr) return;
+    sr->sprite = dogBasketSprites[static_cast<std::size_t>(
+        std::clamp<int>(frame, 0, static_cast<int>(dogBasketSprites.size()) - 1))];
+}
+
 void DogHousePad::setActivated(bool a) {
     activated = a;
     showDogHouseFrame(a ? static_cast<int>(doghouseSrites.size()) - 1 : 0);
 }
 
+void DogHousePad::setDisplayNumber(int levelNumber) {
+    if (number) number->setValue(LevelSelect::getCheckpointDisplayNumber(levelNumber));
+}
+
+void DogHousePad::start() {
+    ownLevel();
+    GameController* gc = GameController::instance;
+    dog = gc ? gc->dog : nullptr;
+    // The dog sleeps in its basket only where play starts: the level the game started in, whose
+    // pad construction lit.
+    placeBasket(level && level->index == GameController::currentLevelIndex && activated && dog);
+}
+
+void DogHousePad::placeBasket(bool wakeUp) {
+    if (basketPlaced_ || !level || !level->dogBasket) return;
+    basketPlaced_ = true;
+    level->dogBasket->translate(BASKET_SHIFT);
+    if (wakeUp) {
+        dogBasketTimer = 1;
+        dog->autoStartTimer = 1; // the dog waits
+    } else {
+        showBasketFrame(static_cast<int>(dogBasketSprites.size()) - 1);
+    }
+}
+
 void DogHousePad::fixedUpdate() {
+    // A level built while the dog plays may make its basket after its pad.
+    if (!basketPlaced_) placeBasket(false);
+
     if (activateTimer > 0) {
         activated = true;
         showDogHouseFrame(activateTimer / 2);
         activateTimer = activateTimer == ACTIVATE_STEPS ? 0 : activateTimer + 1;
+    }
+
+    if (dogBasketTimer > 0) {
+        showBasketFrame(dogBasketTimer / 2);
+        if (dogBasketTimer++ == WAKE_UP_STEPS) {
+            dogBasketTimer = 0;
+            if (dog) {
+                dog->setColor({1, 1, 1, 1});
+                dog->autoStartTimer = 0; // the dog may start
+            }
+        }
     }
 }
 
