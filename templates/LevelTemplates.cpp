@@ -79,6 +79,11 @@ struct TemplateSpec {
     void (*behaviour)(eng::Object& root) = nullptr;
 };
 
+// The basket stands in front of its kennel, behind the dog (whose pieces start at order 10).
+void basketBehaviour(eng::Object& root) {
+    if (auto* sr = root.getComponent<eng::SpriteRenderer>()) sr->sortingOrder = 1;
+}
+
 // The pad lights its dog house through the house's 38 frames.
 void padBehaviour(eng::Object& root) {
     auto& pad = root.addComponent<DogHousePad>();
@@ -124,7 +129,7 @@ const std::vector<TemplateSpec>& specs() {
         {"doghouse_pad", "doghouse/pad", "ground", kCell, GROUND_LAYER, false, padBehaviour},
         {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 16}, {10, 12}, 0}},
         {"doghouse_big", "big_dog_house/house", "ground", {Shape::Box, {100, 90}, {0, 45}, 0}},
-        {"dog_basket", "dog_basket/basket_00", "", kNoShape},
+        {"dog_basket", "dog_basket/basket_00", "", kNoShape, GROUND_LAYER, false, basketBehaviour},
         {"flip_tile", "flip_tile/plain_00", "ground", kCell, FLIP_TILE_LAYER},
         {"speed_tile1", "speed/speed_tile1_00", "", kNoShape},
         {"speed_tile2", "speed/speed_tile2_00", "", kNoShape},

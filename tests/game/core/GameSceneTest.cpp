@@ -84,7 +84,10 @@ TEST(GameScene, TheFirstLevelIsCrossedWithEightSwipes) {
     GameController* gc = GameController::instance;
     ASSERT_NE(gc, nullptr);
     ASSERT_NE(gc->dog, nullptr);
-    h.frames(30);
+    // The dog wakes up in its basket first; swipes count once it may start.
+    for (int i = 0; i < 300 && (h.frames(1), gc->dog->autoStartTimer != 0); ++i) {
+    }
+    ASSERT_EQ(gc->dog->autoStartTimer, 0);
     struct Move {
         eng::Key key;
         float legsX, legsY; // where the dog stands afterwards (legs), within a few units
