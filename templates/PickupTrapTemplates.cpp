@@ -186,7 +186,7 @@ void completeCrusherBottom(eng::Object& root) {
     // the inner ones up and out.
     const eng::Vec3 at[4] = {{3, 1, -1}, {57, 1, -1}, {9, 3, -1}, {51, 3, -1}};
     for (std::size_t i = 0; i < c.puffs.size(); ++i)
-        c.puffs[i] = pictureChild(root, "puff" + std::to_string(i), at[i], firstOf(c.puffSprites), ORDER_ABOVE_TILES);
+        c.puffs[i] = hiddenPictureChild(root, "puff" + std::to_string(i), at[i], firstOf(c.puffSprites), ORDER_ABOVE_TILES);
 }
 
 void completeKnife(eng::Object& root) {
