@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/SpriteRenderer.h"
+#include "game/objects/DogHousePad.h"
+#include "game/ui/Checkpoint.h"
+#include "game/ui/TextComponent.h"
+#include "game/ui/UIController.h"
+#include "tests/fixtures/objects4x/PlayGame.h"
+
+namespace tw {
+namespace {
+
+using play4x::D;
+using play4x::PlayGame;
+using play4x::PlayOptions;
+using play4x::S;
+
+const eng::Sprite* pictureOf(eng::Object* o) { return o->getComponentInChildren<eng::SpriteRenderer>()->sprite; }
+
+// Play starts on the narrow first level's pad; the next levels each hold a dog house sunk into the
+// floor, whose roof the dog meets heading right along the floor.
+struct PadScene {
+    explicit PadScene(std::map<std::string, int> prefs = {}) : game(options(std::move(prefs))) {}
+    static PlayOptions options(std::map<std::string, int> prefs) {
+        PlayOptions o = PlayGame::options("pad_next");
+        o.levels[0] = "pad_start";
+        o.prefs = std::move(prefs);
+        return o;
+    }
+    PlayGame game;
+    DogHousePad& first = pad(0);
+    DogHousePad& next = pad(1);
+
+    DogHousePad& pad(int level) { return *game.level(level).dogHousePad->getComponent<DogHousePad>(); }
+    const eng::Sprite* houseShows(int level) { return pictureOf(game.level(level).dogHouse); }
+    Checkpoint& dialog() { return *game.gc().ui->checkpoint; }
+    // Off the first pad to the next level's dog house, and standing again.
+    void reachTheNextHouse() {
+        game.key(D::RIGHT);
+        ASSERT_GT(game.until([] { return DogController::state == S::LANDING; }, 300), 0) << game.log;
+        ASSERT_GT(game.until([] { return DogController::state == S::IDLE; }, 300), 0);
+        ASSERT_EQ(GameController::currentLevelIndex, 1);
+        ASSERT_EQ(game.dog().deadTimer, 0);
+    }
+};
+
+TEST(DogHousePad, ShowsTheSeenCheckpointsInOrderAndOnlyTheStartOneLit) {
+    PadScene s;
+    EXPECT_EQ(s.game.gc().checkpoints[0], 2); // the first one is always open
+    EXPECT_EQ(s.game.gc().checkpoints[1], 1);
+    EXPECT_EQ(s.game.prefs().getInt("cp1"), 1);
+    for (int level : {0, 1, 2}) EXPECT_EQ(s.pad(level).number->getValue(), level + 1) << level;
+    EXPECT_TRUE(s.first.activated);
+    EXPECT_EQ(s.houseShows(0), s.first.doghouseSrites.back());
+    EXPECT_FALSE(s.next.activated);
+    EXPECT_EQ(s.houseShows(1), s.next.doghouseSrites.front());
+    // No basket here: the dog may start at once.
+    EXPECT_EQ(s.game.dog().autoStartTimer, 0);
+}
+
+// A locked dog house opens the checkpoint dialog and stays dark. Unlocking it stores it, makes it
+// the active checkpoint and lights it over 75 steps, while the old one goes dark.
+TEST(DogHousePad, ALockedHouseOpensTheDialogAndUnlockingLightsIt) {
+    PadScene s;
+    s.reachTheNextHouse();
+    EXPECT_TRUE(s.dialog().isOpen());
+    EXPECT_FALSE(s.next.activated);
+    EXPECT_EQ(s.next.activateTimer, 0);
+    EXPECT_EQ(s.game.gc().lastCheckPointLevel, 0);
+    EXPECT_EQ(s.game.sounds.count("sfx/checkpoint_activate"), 0);
+
+    s.next.unlock();
+    EXPECT_EQ(s.game.gc().checkpoints[1], 2);
+    EXPECT_EQ(s.game.prefs().getInt("cp1"), 2);
+    EXPECT_EQ(s.game.prefs().getInt("last cp"), 1);
+    EXPECT_EQ(s.game.gc().lastCheckPointLevel, 1);
+    EXPECT_FALSE(s.first.activated);
+    EXPECT_EQ(s.houseShows(0), s.first.doghouseSrites.front());
+    EXPECT_EQ(s.game.sounds.count("sfx/checkpoint_activate"), 1);
+
+    ASSERT_GE(s.next.doghouseSrites.size(), 38u);
+    for (int step = 1; step <= DogHousePad::ACTIVATE_STEPS; ++step) {
+        s.game.frame();
+        EXPECT_TRUE(s.next.activated) << step;
+        EXPECT_EQ(s.houseShows(1), s.next.doghouseSrites[static_cast<std::size_t>(step / 2)]) << step;
+    }
+    EXPECT_EQ(s.next.activateTimer, 0);
+    s.game.frames(10);
+    EXPECT_EQ(s.houseShows(1), s.next.doghouseSrites[37]);
+
+    // Unlocking again changes nothing.
+    s.game.prefs().setInt("last cp", 7);
+    s.next.unlock();
+    EXPECT_EQ(s.next.activateTimer, 0);
+    EXPECT_EQ(s.game.prefs().getInt("last cp"), 7);
+    EXPECT_EQ(s.game.sounds.count("sfx/checkpoint_activate"), 1);
+}
+
+TEST(DogHousePad, AnUnlockedHouseBecomesActiveWhenTheDogLands) {
+    PadScene s({{"cp1", 2}});
+    s.reachTheNextHouse();
+    EXPECT_FALSE(s.dialog().isOpen());
+    EXPECT_TRUE(s.next.activated);
+    EXPECT_GT(s.next.activateTimer, 0);
+    EXPECT_EQ(s.game.prefs().getInt("last cp"), 1);
+    EXPECT_FALSE(s.first.activated);
+    // A second report while it is active does nothing.
+    s.next.dogLanded();
+    EXPECT_EQ(s.game.sounds.count("sfx/checkpoint_activate"), 1);
+}
+
+// Unlocking the 50th checkpoint reports it; the 51st does not.
+TEST(DogHousePad, TheFiftiethUnlockedCheckpointIsAnAchievement) {
+    for (int othersUnlocked : {49, 50}) {
+        SCOPED_TRACE(othersUnlocked);
+        std::map<std::string, int> prefs;
+        for (int i = 2, n = 1; n < othersUnlocked; ++i, ++n) prefs["cp" + std::to_string(i)] = 2; // cp0 is the 1st
+        PadScene s(prefs);
+        s.reachTheNextHouse();
+        s.next.unlock();
+        const bool reported = othersUnlocked == 49;
+        EXPECT_EQ(s.game.services.achievements(),
+                  reported ? std::vector<Achievements::ACHIEVEMENTS>{Achievements::UNLOCK_ALL_DOGHOUSES}
+                           : std::vector<Achievements::ACHIEVEMENTS>{});
+        EXPECT_EQ(s.game.log.find("REPORT ACHIEVEMENT: ALL CHECKPOINTS UNLOCKED") != std::string::npos, reported);
+    }
+}
+
+// Where play starts with a basket, the dog sleeps in it: invisible and deaf to swipes for 62 steps
+// while the basket plays the wake-up, then it shows and may go. The basket stands 34 right and 30
+// down from the cell it was built in.
+TEST(DogHousePad, TheDogWakesInItsBasketWhereItStarts) {
+    PlayGame g("pad_basket");
+    DogHousePad& pad = g.first<DogHousePad>();
+    eng::Object* basket = g.level().dogBasket;
+    ASSERT_NE(basket, nullptr);
+    ASSERT_GE(pad.dogBasketSprites.size(), 32u);
+    EXPECT_EQ(g.dog().headSpriteDisplay->color.a, 0);
+    g.frame();
+    EXPECT_EQ(basket->worldPosition().xy(), (eng::Vec2{100 + 34, -260 - 30}));
+    for (int step = 2; step <= 61; ++step) {
+        if (step == 30) {
+            g.key(D::UP);
+        } else {
+            g.frame();
+        }
+        ASSERT_EQ(g.dog().autoStartTimer, 1) << step;
+        ASSERT_EQ(DogController::state, S::IDLE) << step;
+        EXPECT_EQ(pictureOf(basket), pad.dogBasketSprites[static_cast<std::size_t>(step / 2)]) << step;
+        EXPECT_EQ(g.dog().headSpriteDisplay->color.a, 0) << step;
+    }
+    g.frame();
+    EXPECT_EQ(pictureOf(basket), pad.dogBasketSprites[31]);
+    EXPECT_EQ(pad.dogBasketTimer, 0);
+    EXPECT_EQ(g.dog().autoStartTimer, 0);
+    EXPECT_EQ(g.dog().headSpriteDisplay->color, (eng::Color{1, 1, 1, 1}));
+    g.key(D::UP);
+    EXPECT_EQ(DogController::state, S::EXTENDING);
+}
+
+// A basket in a level play does not start in shows the empty basket and keeps nobody waiting.
+TEST(DogHousePad, ABasketElsewhereIsEmpty) {
+    PlayOptions o = PlayGame::options("pad_basket");
+    o.levels[0] = "pad_start";
+    PlayGame g(o);
+    g.frame();
+    DogHousePad& pad = *g.level(1).dogHousePad->getComponent<DogHousePad>();
+    EXPECT_EQ(pictureOf(g.level(1).dogBasket), pad.dogBasketSprites.back());
+    EXPECT_EQ(pad.dogBasketTimer, 0);
+    EXPECT_EQ(g.dog().autoStartTimer, 0);
+    EXPECT_EQ(g.dog().headSpriteDisplay->color.a, 1);
+}
+
+} // namespace
+} // namespace tw
