@@ -4,12 +4,6 @@
 //   gem_small       Gem                                    keyCollect: the burst, hidden
 //   key             Key                                    keyCollect: the burst, hidden
 //   doghouse_pad    DogHousePad's number and basket frames number on the pad's face
-//   dog_basket      -                                      the basket's picture, 34 left of and 28 above
-//                                                          its origin: the pad's set-up moves the basket
-//                                                          by (34, -30), so it stands on the top edge of
-//                                                          the cell it was built in, centred on that
-//                                                          cell's left edge (levels put it in the floor
-//                                                          cell right of the pad)
 //   doghouse_big    BigDogHouse                            the house drawn over the dog, its middle 60
 //                                                          right of the cell's left edge, so the dog is
 //                                                          hidden inside it when the ending fades in
@@ -49,7 +43,7 @@ namespace tw {
 
 namespace {
 
-constexpr int ORDER_ABOVE_TILES = 1; // numbers, baskets and dust over their tiles, under the dog
+constexpr int ORDER_ABOVE_TILES = 1; // numbers and dust over their tiles, under the dog
 constexpr int ORDER_EFFECT = 16;     // above the dog's head (14)
 constexpr int ORDER_BIG_HOUSE = 20;
 
@@ -115,15 +109,6 @@ void completePad(eng::Object& root) {
     t.align = TextComponent::CENTER;
     t.labelSize = 17;
     pad->number = &t;
-}
-
-void completeBasket(eng::Object& root) {
-    if (root.findChild("basket")) return;
-    auto* own = root.getComponent<eng::SpriteRenderer>();
-    const eng::Sprite* first = own ? own->sprite : root.engine().resources().sprite("dog_basket/basket_00");
-    if (own) own->enabled = false;
-    pictureChild(root, "basket", {-DogHousePad::BASKET_SHIFT.x, -DogHousePad::BASKET_SHIFT.y - 2, -1}, first,
-                 ORDER_ABOVE_TILES);
 }
 
 void completeBigHouse(eng::Object& root) {
@@ -231,7 +216,6 @@ void addPickupAndTrapComponents(eng::Templates& templates) {
     kit::extend(templates, "gem_small", completeGem);
     kit::extend(templates, "key", completeKey);
     kit::extend(templates, "doghouse_pad", completePad);
-    kit::extend(templates, "dog_basket", completeBasket);
     kit::extend(templates, "doghouse_big", completeBigHouse);
     kit::extend(templates, "door_end", completeDoorEnd);
     kit::extend(templates, "door_body", kinematic);

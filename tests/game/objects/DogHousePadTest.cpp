@@ -137,7 +137,7 @@ TEST(DogHousePad, TheDogWakesInItsBasketWhereItStarts) {
     ASSERT_GE(pad.dogBasketSprites.size(), 32u);
     EXPECT_EQ(g.dog().headSpriteDisplay->color.a, 0);
     g.frame();
-    EXPECT_EQ(basket->worldPosition().xy(), (eng::Vec2{100 + 34, -260 - 30}));
+    EXPECT_EQ(basket->worldPosition().xy(), (eng::Vec2{60 + 34, -220 - 30}));
     for (int step = 2; step <= 61; ++step) {
         if (step == 30) {
             g.key(D::UP);
