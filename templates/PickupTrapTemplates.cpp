@@ -4,6 +4,7 @@
 //   gem_small       Gem                                    keyCollect: the burst, hidden
 //   key             Key                                    keyCollect: the burst, hidden
 //   doghouse_pad    DogHousePad's number and basket frames number on the pad's face
+//   dog_basket      -                                      the basket's picture 10 lower, on the floor
 //   doghouse_big    BigDogHouse                            the house drawn over the dog, its middle 60
 //                                                          right of the cell's left edge, so the dog is
 //                                                          hidden inside it when the ending fades in
@@ -52,8 +53,8 @@ const eng::Sprite* firstOf(const std::vector<const eng::Sprite*>& frames) {
 }
 
 // A child that shows one picture.
-eng::Object* pictureChild(eng::Object& parent, const std::string& name, eng::Vec3 at, const eng::Sprite* sprite,
-                          int order) {
+eng::Object* pictureChild(eng::Object& parent, const std::string& name, eng::Vec3 at,
+                          const eng::Sprite* sprite, int order) {
     eng::Object* o = kit::child(parent, name, at);
     o->addComponent<eng::SpriteRenderer>(sprite, 0, order);
     return o;
@@ -78,7 +79,8 @@ void completeGem(eng::Object& root) {
     g.collectSprites = kit::frames(root, "gem/small_collect_", 12);
     g.bigCollectSprites = kit::frames(root, "gem/big_collect_", 12);
     kit::picture(root, firstOf(g.gemSprites));
-    g.keyCollect = hiddenPictureChild(root, "keyCollect", {0, 0, -1}, firstOf(g.collectSprites), ORDER_EFFECT);
+    g.keyCollect =
+        hiddenPictureChild(root, "keyCollect", {0, 0, -1}, firstOf(g.collectSprites), ORDER_EFFECT);
 }
 
 void completeKey(eng::Object& root) {
@@ -87,7 +89,8 @@ void completeKey(eng::Object& root) {
     k.sprites = kit::frames(root, "key/key_", 9);
     k.collectSprites = kit::frames(root, "key/collect_", 12);
     kit::picture(root, k.sprites.empty() ? nullptr : k.sprites.back());
-    k.keyCollect = hiddenPictureChild(root, "keyCollect", {0, 0, -1}, firstOf(k.collectSprites), ORDER_EFFECT);
+    k.keyCollect =
+        hiddenPictureChild(root, "keyCollect", {0, 0, -1}, firstOf(k.collectSprites), ORDER_EFFECT);
 }
 
 void completePad(eng::Object& root) {
@@ -105,10 +108,22 @@ void completePad(eng::Object& root) {
     auto& t = text->addComponent<TextComponent>();
     t.glyph = root.world().templates().find("glyph_pref");
     eng::Resources& res = root.engine().resources();
-    for (int d = 0; d < 10; ++d) t.numberSprites.push_back(res.sprite("text/digit_" + std::to_string(d)));
+    for (int d = 0; d < 10; ++d)
+        t.numberSprites.push_back(res.sprite("text/digit_" + std::to_string(d)));
     t.align = TextComponent::CENTER;
     t.labelSize = 17;
     pad->number = &t;
+}
+
+// The basket's picture hangs from the middle of its base; the pad's move leaves that point 10 units
+// above the floor (a cell's move cannot land it on the floor line), so the picture sits 10 lower.
+void completeBasket(eng::Object& root) {
+    if (root.findChild("basket")) return;
+    auto* own = root.getComponent<eng::SpriteRenderer>();
+    const eng::Sprite* first = own ? own->sprite : root.engine().resources().sprite("dog_basket/basket_00");
+    const int order = own ? own->sortingOrder : ORDER_ABOVE_TILES;
+    if (own) own->enabled = false;
+    pictureChild(root, "basket", {0, -10, 0}, first, order);
 }
 
 void completeBigHouse(eng::Object& root) {
@@ -120,7 +135,8 @@ void completeBigHouse(eng::Object& root) {
     if (own) own->enabled = false;
     constexpr float middle = 60;
     pictureChild(root, "house", {middle, 0, 0}, house, ORDER_BIG_HOUSE);
-    h.rainbow = pictureChild(root, "rainbow", {middle, 40, 1}, res.sprite("big_dog_house/rainbow_00"), ORDER_BIG_HOUSE);
+    h.rainbow = pictureChild(root, "rainbow", {middle, 40, 1}, res.sprite("big_dog_house/rainbow_00"),
+                             ORDER_BIG_HOUSE);
     kit::onLayer(root, GROUND_LAYER, "ground");
     kit::boxShape(root, {130, 40}, {middle, 96});
 }
@@ -171,7 +187,8 @@ void completeCrusherBottom(eng::Object& root) {
     // the inner ones up and out.
     const eng::Vec3 at[4] = {{3, 1, -1}, {57, 1, -1}, {9, 3, -1}, {51, 3, -1}};
     for (std::size_t i = 0; i < c.puffs.size(); ++i)
-        c.puffs[i] = hiddenPictureChild(root, "puff" + std::to_string(i), at[i], firstOf(c.puffSprites), ORDER_ABOVE_TILES);
+        c.puffs[i] = hiddenPictureChild(root, "puff" + std::to_string(i), at[i], firstOf(c.puffSprites),
+                                        ORDER_ABOVE_TILES);
 }
 
 void completeKnife(eng::Object& root) {
@@ -195,8 +212,8 @@ void completeFlameBox(eng::Object& root) {
     auto& b = root.addComponent<FlameBox>();
     b.sprites = kit::frames(root, "flame/box_", 5);
     kit::picture(root, firstOf(b.sprites));
-    b.ignition = hiddenPictureChild(root, "ignition", {10, 0, -1}, root.engine().resources().sprite("flame/ignition"),
-                                    ORDER_EFFECT);
+    b.ignition = hiddenPictureChild(root, "ignition", {10, 0, -1},
+                                    root.engine().resources().sprite("flame/ignition"), ORDER_EFFECT);
 }
 
 std::function<void(eng::Object&)> completeFlame(const char* prefix) {
@@ -216,6 +233,7 @@ void addPickupAndTrapComponents(eng::Templates& templates) {
     kit::extend(templates, "gem_small", completeGem);
     kit::extend(templates, "key", completeKey);
     kit::extend(templates, "doghouse_pad", completePad);
+    kit::extend(templates, "dog_basket", completeBasket);
     kit::extend(templates, "doghouse_big", completeBigHouse);
     kit::extend(templates, "door_end", completeDoorEnd);
     kit::extend(templates, "door_body", kinematic);

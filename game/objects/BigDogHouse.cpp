@@ -7,7 +7,9 @@
 
 namespace tw {
 
-void BigDogHouse::awake() { rainbowSprites = engine().resources().sequence("big_dog_house/rainbow_", 0, RAINBOW_FRAMES, 2); }
+void BigDogHouse::awake() {
+    rainbowSprites = engine().resources().sequence("big_dog_house/rainbow_", 0, RAINBOW_FRAMES, 2);
+}
 
 void BigDogHouse::fixedUpdate() {
     objkit::showFrame(rainbow, rainbowSprites, objkit::timer() % RAINBOW_FRAMES);

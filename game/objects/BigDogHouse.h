@@ -1,7 +1,7 @@
 #pragma once
-#include <vector>
-
 #include "game/level/LevelObject.h"
+
+#include <vector>
 
 namespace eng {
 class Object;

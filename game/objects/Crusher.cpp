@@ -1,17 +1,19 @@
 #include "game/objects/Crusher.h"
 
+#include "engine/core/Log.h"
+#include "game/objects/ObjectKit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "engine/core/Log.h"
-#include "game/objects/ObjectKit.h"
 
 namespace tw {
 
 namespace {
 
-Crusher* crusherOf(eng::Object* o) { return o ? o->getComponent<Crusher>() : nullptr; }
+Crusher* crusherOf(eng::Object* o) {
+    return o ? o->getComponent<Crusher>() : nullptr;
+}
 
 // How the four puffs drift, per step, at full strength.
 constexpr eng::Vec2 kPuffDrift[4] = {{-1.6f, 0}, {1.6f, 0}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
@@ -48,8 +50,9 @@ void Crusher::matchTopsWithBottoms(int levelIndex) {
             break;
         }
         if (!top->otherPart)
-            eng::Log::warn(l->fileName + ": the crusher top at column " + std::to_string(top->xTile) + ", row " +
-                           std::to_string(top->yTile) + " has no crusher_bottom below it; it never moves");
+            eng::Log::warn(l->fileName + ": the crusher top at column " + std::to_string(top->xTile) +
+                           ", row " + std::to_string(top->yTile) +
+                           " has no crusher_bottom below it; it never moves");
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include <array>
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "game/level/LevelObject.h"
+
+#include <array>
+#include <vector>
 
 namespace eng {
 class Object;
@@ -22,8 +22,8 @@ public:
     enum class PLACEMENT : int { TOP = 0, BOTTOM = 1 };
 
     static constexpr int HANG_STEPS = 79;
-    static constexpr int SHAKE_END = 80;     // shakeTimer value that ends the shaking
-    static constexpr int JITTER_STEPS = 20;  // shakeTimer values with a sideways jitter
+    static constexpr int SHAKE_END = 80;    // shakeTimer value that ends the shaking
+    static constexpr int JITTER_STEPS = 20; // shakeTimer values with a sideways jitter
     static constexpr int DUST_STEPS = 14;
     static constexpr float FALL_ACCELERATION = 0.2f;
     static constexpr float MAX_FALL_SPEED = 4;

@@ -40,8 +40,13 @@ void DogHousePad::showDogHouseFrame(int frame) {
 void DogHousePad::showBasketFrame(int frame) {
     Level* l = ownLevel();
     if (!l || !l->dogBasket || dogBasketSprites.empty()) return;
-    auto* sr = l->dogBasket->getComponentInChildren<eng::SpriteRenderer>();
-    if (!sr) return;
+    // The basket's picture may hang from a child of its object: the drawer that shows.
+    std::vector<eng::SpriteRenderer*> drawers;
+    l->dogBasket->getComponentsInChildren(drawers);
+    auto it =
+        std::find_if(drawers.begin(), drawers.end(), [](const eng::SpriteRenderer* r) { return r->enabled; });
+    if (it == drawers.end()) return;
+    eng::SpriteRenderer* sr = *it;
     sr->sprite = dogBasketSprites[static_cast<std::size_t>(
         std::clamp<int>(frame, 0, static_cast<int>(dogBasketSprites.size()) - 1))];
 }

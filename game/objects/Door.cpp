@@ -1,16 +1,16 @@
 #include "game/objects/Door.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <string>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "game/objects/ObjectKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace tw {
 
@@ -30,7 +30,9 @@ Cell cellOf(const eng::Object& o) {
     return {static_cast<int>(std::floor(c.x / 20)), static_cast<int>(std::floor(-c.y / 20))};
 }
 
-Door* doorOf(eng::Object* o) { return o ? o->getComponent<Door>() : nullptr; }
+Door* doorOf(eng::Object* o) {
+    return o ? o->getComponent<Door>() : nullptr;
+}
 
 // Below this many units under the lock the halves are out of every view and stop.
 constexpr float PARTICLE_FALL_LIMIT = 400;
@@ -59,7 +61,9 @@ void Door::assignPos(int xt, int yt, int r) {
     }
 }
 
-void Door::installLinks() { Level::links().linkOtherTileDoors = [](int levelIndex) { linkOtherTileDoors(levelIndex); }; }
+void Door::installLinks() {
+    Level::links().linkOtherTileDoors = [](int levelIndex) { linkOtherTileDoors(levelIndex); };
+}
 
 void Door::linkOtherTileDoors(int levelIndex) {
     Level* l = GameController::getLevel(levelIndex);
@@ -113,10 +117,14 @@ void Door::link(Level& l) {
     updateLockCounters(static_cast<int>(l.keys.size()), &l);
 }
 
-float Door::tipRestY() const { return restY_; }
+float Door::tipRestY() const {
+    return restY_;
+}
 
 // The top of the active end's tile: the tip rises until it reaches it.
-float Door::tipOpenY() const { return -20.0f * static_cast<float>(yTile); }
+float Door::tipOpenY() const {
+    return -20.0f * static_cast<float>(yTile);
+}
 
 void Door::showEnds(int frame) {
     objkit::showFrame(&object(), sprites, frame);
@@ -169,7 +177,8 @@ void Door::updateLockCounters(int count, Level* l) {
 }
 
 void Door::slide(float dy) {
-    for (eng::Object* piece : doorBodies) piece->translate({0, dy, 0});
+    for (eng::Object* piece : doorBodies)
+        piece->translate({0, dy, 0});
 }
 
 void Door::burstLock() {
@@ -207,8 +216,10 @@ void Door::moveParticles() {
         if (!half || !half->activeSelf()) continue;
         const eng::Vec3 p = half->worldPosition();
         half->setWorldPosition({p.x - v.x, p.y - v.y, p.z});
-        if (p.y - v.y < burstY_ - PARTICLE_FALL_LIMIT) half->setActive(false);
-        else any = true;
+        if (p.y - v.y < burstY_ - PARTICLE_FALL_LIMIT)
+            half->setActive(false);
+        else
+            any = true;
     }
     particlesFalling_ = any;
 }
@@ -234,7 +245,8 @@ void Door::fixedUpdate() {
             // The dog has latched beyond the open door and pulls its body through: from now on the
             // level's button doors stay open, whatever the buttons do.
             const float doorRight = 20.0f * static_cast<float>(level->offset + xTile + 1);
-            if (dog->object().worldPosition().x > doorRight && DogController::state == DogController::STATE::LEGS_RETRACTING)
+            if (dog->object().worldPosition().x > doorRight &&
+                DogController::state == DogController::STATE::LEGS_RETRACTING)
                 level->buttonDoorsOpenPermanently = true;
         }
         if (openTimer < std::numeric_limits<int>::max()) ++openTimer;
@@ -246,7 +258,8 @@ void Door::fixedUpdate() {
             // The falling column, from the top of its first piece to KILL_REACH below its pieces.
             const eng::Vec3 last = doorBodies.back()->worldPosition();
             const float above = 20.0f * static_cast<float>(doorBodies.size() - 1);
-            objkit::killInRectangle({last.x, last.y + above, 20, 20.0f * static_cast<float>(bodyHeight) + KILL_REACH});
+            objkit::killInRectangle(
+                {last.x, last.y + above, 20, 20.0f * static_cast<float>(bodyHeight) + KILL_REACH});
             if (closeTimer < std::numeric_limits<int>::max()) ++closeTimer;
         } else {
             closeTimer = 0;

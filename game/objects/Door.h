@@ -1,9 +1,9 @@
 #pragma once
-#include <array>
-#include <vector>
-
 #include "engine/core/Math.h"
 #include "game/level/LevelObject.h"
+
+#include <array>
+#include <vector>
 
 namespace eng {
 class Object;
@@ -25,15 +25,15 @@ class Level;
 // let go, until the dog has pulled its body past the open door.
 class Door : public LevelObject {
 public:
-    static constexpr float SLIDE_SPEED = 2;        // units per step, up and down
-    static constexpr float KILL_REACH = 6;         // how far below the last body piece the shutting door kills
-    static constexpr float SHAKE = 2.8f;           // when a lock breaks
+    static constexpr float SLIDE_SPEED = 2; // units per step, up and down
+    static constexpr float KILL_REACH = 6;  // how far below the last body piece the shutting door kills
+    static constexpr float SHAKE = 2.8f;    // when a lock breaks
     static constexpr float PARTICLE_GRAVITY = 0.2f;
     static constexpr float PARTICLE_MAX_FALL = 7;
     static constexpr float PARTICLE_DRAG = 0.98f;
     static constexpr int CLANG_FRAMES = 8;
 
-    Level* level = nullptr; // the active end's level; unset on the other end
+    Level* level = nullptr;                  // the active end's level; unset on the other end
     std::vector<const eng::Sprite*> sprites; // 0 closed, 1 open, on both ends
     int xTile = 0, yTile = 0, rotation = 0;
     int openTimer = 0, closeTimer = 0;

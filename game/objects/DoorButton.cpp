@@ -5,7 +5,9 @@
 
 namespace tw {
 
-void DoorButton::start() { level = objkit::levelOf(object()); }
+void DoorButton::start() {
+    level = objkit::levelOf(object());
+}
 
 void DoorButton::fixedUpdate() {
     if (!level) level = objkit::levelOf(object());

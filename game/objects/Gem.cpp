@@ -20,7 +20,9 @@ static_assert(2 * (HALF_OF_ALL_GEMS + 1) == GameController::totalGemsInGame);
 
 } // namespace
 
-eng::SpriteRenderer* Gem::picture() { return object().getComponent<eng::SpriteRenderer>(); }
+eng::SpriteRenderer* Gem::picture() {
+    return object().getComponent<eng::SpriteRenderer>();
+}
 
 void Gem::assign(int tx, int ty, bool big) {
     posX = tx;
@@ -60,7 +62,8 @@ void Gem::fixedUpdate() {
     const auto& idle = isBig ? bigGemSprites : gemSprites;
     if (!idle.empty())
         if (eng::SpriteRenderer* sr = picture())
-            sr->sprite = idle[static_cast<std::size_t>((objkit::timer() / 2) % static_cast<int>(idle.size()))];
+            sr->sprite =
+                idle[static_cast<std::size_t>((objkit::timer() / 2) % static_cast<int>(idle.size()))];
 
     const eng::Vec2 d = dog->object().worldPosition().xy() - object().worldPosition().xy();
     if (d.sqrLength() < radius * radius) collect();

@@ -1,9 +1,9 @@
 #include "game/objects/Key.h"
 
-#include <algorithm>
-
 #include "game/objects/Door.h"
 #include "game/objects/ObjectKit.h"
+
+#include <algorithm>
 
 namespace tw {
 

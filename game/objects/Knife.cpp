@@ -1,12 +1,12 @@
 #include "game/objects/Knife.h"
 
-#include <cmath>
-#include <string>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/objects/ObjectKit.h"
+
+#include <cmath>
+#include <string>
 
 namespace tw {
 
@@ -37,10 +37,18 @@ void Knife::startLate() {
     const float x = static_cast<float>(xTile), y = static_cast<float>(yTile);
     BodyPart::Rect t{};
     switch (r) {
-    case 0: t = {20 * x - 30, -20 * (y + 1), 80, L}; break;
-    case 180: t = {20 * x - 30, 20 * (a - y), 80, L}; break;
-    case 90: t = {20 * (x + 1), -20 * y + 30, L, 80}; break;
-    case -90: t = {20 * (x - a), -20 * y + 30, L, 80}; break;
+    case 0:
+        t = {20 * x - 30, -20 * (y + 1), 80, L};
+        break;
+    case 180:
+        t = {20 * x - 30, 20 * (a - y), 80, L};
+        break;
+    case 90:
+        t = {20 * (x + 1), -20 * y + 30, L, 80};
+        break;
+    case -90:
+        t = {20 * (x - a), -20 * y + 30, L, 80};
+        break;
     default:
         eng::Log::warn(l->fileName + ": the knife at column " + std::to_string(xTile) + " has rotation " +
                        std::to_string(rotation) + "; it never fires");
@@ -64,7 +72,8 @@ void Knife::drawBlade() {
 
 bool Knife::tipTouches() {
     if (!collider) return false;
-    return engine().physics().overlapCircle(collider->worldPosition().xy(), PROBE_RADIUS, wallMask) != nullptr;
+    return engine().physics().overlapCircle(collider->worldPosition().xy(), PROBE_RADIUS, wallMask) !=
+           nullptr;
 }
 
 void Knife::fixedUpdate() {
@@ -128,11 +137,20 @@ void Knife::collision() {
     const float x = static_cast<float>(xTile), y = static_cast<float>(yTile);
     BodyPart::Rect r{};
     switch (quarterTurn()) {
-    case 0: r = {20 * x, -20 * (y + 1), 20, length}; break;
-    case 180: r = {20 * x, -20 * y + length, 20, length}; break;
-    case 90: r = {20 * (x + 1), -20 * y, length, 20}; break;
-    case -90: r = {20 * x - length, -20 * y, length, 20}; break;
-    default: return;
+    case 0:
+        r = {20 * x, -20 * (y + 1), 20, length};
+        break;
+    case 180:
+        r = {20 * x, -20 * y + length, 20, length};
+        break;
+    case 90:
+        r = {20 * (x + 1), -20 * y, length, 20};
+        break;
+    case -90:
+        r = {20 * x - length, -20 * y, length, 20};
+        break;
+    default:
+        return;
     }
     if (l) r.x += 20.0f * static_cast<float>(l->offset);
     objkit::killInRectangle(r);

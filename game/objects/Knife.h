@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
-
 #include "game/dog/BodyPart.h"
 #include "game/objects/EntityOnPath.h"
+
+#include <cstdint>
 
 namespace eng {
 class Object;

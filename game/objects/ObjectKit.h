@@ -1,9 +1,6 @@
 #pragma once
 // Small steps the fixed level objects (pickups, doors, crushers, knives, flames) share: finding
 // their level and the dog, showing a frame, playing an effect and testing the body for a kill.
-#include <cstddef>
-#include <vector>
-
 #include "engine/core/Object.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SoundManager.h"
@@ -11,6 +8,9 @@
 #include "game/dog/BodyPart.h"
 #include "game/dog/DogController.h"
 #include "game/level/Level.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace tw::objkit {
 
@@ -26,9 +26,15 @@ inline DogController* dog() {
     return gc ? gc->dog : nullptr;
 }
 
-inline int timer() { return GameController::instance ? GameController::instance->timer : 0; }
-inline bool frozen() { return GameController::instance && GameController::instance->frozen; }
-inline bool isCurrent(const Level* l) { return l && l->index == GameController::currentLevelIndex; }
+inline int timer() {
+    return GameController::instance ? GameController::instance->timer : 0;
+}
+inline bool frozen() {
+    return GameController::instance && GameController::instance->frozen;
+}
+inline bool isCurrent(const Level* l) {
+    return l && l->index == GameController::currentLevelIndex;
+}
 
 inline void play(SoundManager::Clip SoundManager::*clip, float volume) {
     if (SoundManager* sm = SoundManager::instance) sm->playSound(sm->*clip, volume, false);

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/objects/BigDogHouse.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/BigDogHouse.h"
 #include "game/ui/TransitionController.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -61,6 +62,32 @@ TEST(BigDogHouse, ADogHeadingRightWalksInAndTheEndingFollows) {
     EXPECT_FLOAT_EQ(t.transitionSpeed, 0.08f);
     EXPECT_EQ(dog.deadTimer, 0);
     ASSERT_GT(g.until([&] { return g.engine->currentScene() == "Ending"; }, 300), 0);
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// Walking in, the dog disappears behind the house's front; the rainbow arcs behind the roof.
+TEST(BigDogHouse, TheDogWalksInBehindTheHousesFront) {
+    play4x::showInPlay(
+        "big_house", PlayGame::options("big_house"),
+        [](PlayGame& g) {
+            g.key(D::RIGHT);
+            ASSERT_GT(g.until([&] { return g.dog().object().worldPosition().x > 420; }, 400), 0);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            const auto house = play4x::drawn(dl, "big_dog_house/house");
+            const auto rainbow = play4x::drawn(dl, "big_dog_house/rainbow_");
+            ASSERT_EQ(house.size(), 1u);
+            ASSERT_EQ(rainbow.size(), 1u);
+            EXPECT_EQ(rainbow[0]->order, house[0]->order);
+            EXPECT_GT(rainbow[0]->z, house[0]->z);
+            for (const eng::DrawItem* d : play4x::drawn(dl, "dog/"))
+                EXPECT_LT(d->order, house[0]->order);
+        });
 }
 
 } // namespace

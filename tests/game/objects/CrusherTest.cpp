@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/objects/Crusher.h"
+
+#include "tests/fixtures/objects4x/PlayGame.h"
 
 #include <cmath>
-
-#include "game/objects/Crusher.h"
-#include "tests/fixtures/objects4x/PlayGame.h"
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -16,7 +16,9 @@ Crusher& partAt(PlayGame& g, int x, int y) {
     throw std::runtime_error("no crusher part there; log:\n" + g.log);
 }
 
-float y(const Crusher& c) { return c.object().worldPosition().y; }
+float y(const Crusher& c) {
+    return c.object().worldPosition().y;
+}
 
 // Top part at row 2 (y -40), bottom part at row 8: 4 free rows between.
 TEST(Crusher, HangsFallsShakesAndRisesOnItsOwnClock) {
@@ -26,7 +28,8 @@ TEST(Crusher, HangsFallsShakesAndRisesOnItsOwnClock) {
     ASSERT_EQ(top.otherPart, &bottom);
     EXPECT_EQ(bottom.otherPart, &top);
     EXPECT_EQ(top.gap, 4);
-    for (eng::Object* p : bottom.puffs) EXPECT_FALSE(p->activeSelf());
+    for (eng::Object* p : bottom.puffs)
+        EXPECT_FALSE(p->activeSelf());
 
     // 79 steps hanging; the fall starts on the 79th.
     g.frames(78);
@@ -43,7 +46,8 @@ TEST(Crusher, HangsFallsShakesAndRisesOnItsOwnClock) {
     EXPECT_EQ(fall, 29);
     EXPECT_FLOAT_EQ(y(top), -120);
     EXPECT_FLOAT_EQ(top.fallSpeed, 0);
-    for (eng::Object* p : bottom.puffs) EXPECT_TRUE(p->activeSelf());
+    for (eng::Object* p : bottom.puffs)
+        EXPECT_TRUE(p->activeSelf());
     EXPECT_EQ(g.sounds.count("sfx/crusher"), 1);
     EXPECT_NEAR(g.gc().screenShakeYValue, 3.2f - 0.15f, 1e-4f);
 
@@ -127,13 +131,37 @@ TEST(Crusher, ATopWithoutABottomBelowItNeverMoves) {
     Crusher& above = partAt(g, 12, 6);
     EXPECT_EQ(alone.otherPart, nullptr);
     EXPECT_EQ(above.otherPart, nullptr);
-    EXPECT_NE(g.log.find("crusher_lonely.xml: the crusher top at column 12, row 6 has no crusher_bottom below it"),
-              std::string::npos)
+    EXPECT_NE(
+        g.log.find("crusher_lonely.xml: the crusher top at column 12, row 6 has no crusher_bottom below it"),
+        std::string::npos)
         << g.log;
     g.frames(200);
     EXPECT_FLOAT_EQ(y(alone), -40);
     EXPECT_FLOAT_EQ(y(above), -120);
     EXPECT_EQ(g.dog().deadTimer, 0); // though it stands in the lone top part's rectangle
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(Crusher, TheLandingRaisesFourPuffsOfDust) {
+    play4x::showInPlay(
+        "crusher", PlayGame::options("crusher_far"),
+        [](PlayGame& g) {
+            Crusher& top = partAt(g, 5, 2);
+            ASSERT_GT(g.until([&] { return top.shakeTimer == 6; }), 0);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            EXPECT_EQ(play4x::drawn(dl, "crusher/puff_05").size(), 4u);
+            const auto top = play4x::drawn(dl, "crusher/top");
+            const auto bottom = play4x::drawn(dl, "crusher/bottom");
+            ASSERT_EQ(top.size(), 1u);
+            ASSERT_EQ(bottom.size(), 1u);
+            EXPECT_NEAR(top[0]->corners[3].y, bottom[0]->corners[0].y, 0.5f); // jaw on the anvil
+        });
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "game/objects/DogHousePad.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/DogHousePad.h"
 #include "game/ui/Checkpoint.h"
 #include "game/ui/TextComponent.h"
 #include "game/ui/UIController.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -15,12 +16,20 @@ using play4x::PlayGame;
 using play4x::PlayOptions;
 using play4x::S;
 
-const eng::Sprite* pictureOf(eng::Object* o) { return o->getComponentInChildren<eng::SpriteRenderer>()->sprite; }
+// What an object shows: the first drawer in its tree that draws.
+const eng::Sprite* pictureOf(eng::Object* o) {
+    std::vector<eng::SpriteRenderer*> drawers;
+    o->getComponentsInChildren(drawers);
+    for (const eng::SpriteRenderer* r : drawers)
+        if (r->enabled) return r->sprite;
+    return nullptr;
+}
 
 // Play starts on the narrow first level's pad; the next levels each hold a dog house sunk into the
 // floor, whose roof the dog meets heading right along the floor.
 struct PadScene {
-    explicit PadScene(std::map<std::string, int> prefs = {}) : game(options(std::move(prefs))) {}
+    explicit PadScene(std::map<std::string, int> prefs = {})
+        : game(options(std::move(prefs))) {}
     static PlayOptions options(std::map<std::string, int> prefs) {
         PlayOptions o = PlayGame::options("pad_next");
         o.levels[0] = "pad_start";
@@ -49,7 +58,8 @@ TEST(DogHousePad, ShowsTheSeenCheckpointsInOrderAndOnlyTheStartOneLit) {
     EXPECT_EQ(s.game.gc().checkpoints[0], 2); // the first one is always open
     EXPECT_EQ(s.game.gc().checkpoints[1], 1);
     EXPECT_EQ(s.game.prefs().getInt("cp1"), 1);
-    for (int level : {0, 1, 2}) EXPECT_EQ(s.pad(level).number->getValue(), level + 1) << level;
+    for (int level : {0, 1, 2})
+        EXPECT_EQ(s.pad(level).number->getValue(), level + 1) << level;
     EXPECT_TRUE(s.first.activated);
     EXPECT_EQ(s.houseShows(0), s.first.doghouseSrites.back());
     EXPECT_FALSE(s.next.activated);
@@ -114,7 +124,8 @@ TEST(DogHousePad, TheFiftiethUnlockedCheckpointIsAnAchievement) {
     for (int othersUnlocked : {49, 50}) {
         SCOPED_TRACE(othersUnlocked);
         std::map<std::string, int> prefs;
-        for (int i = 2, n = 1; n < othersUnlocked; ++i, ++n) prefs["cp" + std::to_string(i)] = 2; // cp0 is the 1st
+        for (int i = 2, n = 1; n < othersUnlocked; ++i, ++n)
+            prefs["cp" + std::to_string(i)] = 2; // cp0 is the 1st
         PadScene s(prefs);
         s.reachTheNextHouse();
         s.next.unlock();
@@ -122,7 +133,8 @@ TEST(DogHousePad, TheFiftiethUnlockedCheckpointIsAnAchievement) {
         EXPECT_EQ(s.game.services.achievements(),
                   reported ? std::vector<Achievements::ACHIEVEMENTS>{Achievements::UNLOCK_ALL_DOGHOUSES}
                            : std::vector<Achievements::ACHIEVEMENTS>{});
-        EXPECT_EQ(s.game.log.find("REPORT ACHIEVEMENT: ALL CHECKPOINTS UNLOCKED") != std::string::npos, reported);
+        EXPECT_EQ(s.game.log.find("REPORT ACHIEVEMENT: ALL CHECKPOINTS UNLOCKED") != std::string::npos,
+                  reported);
     }
 }
 
@@ -169,6 +181,61 @@ TEST(DogHousePad, ABasketElsewhereIsEmpty) {
     EXPECT_EQ(pad.dogBasketTimer, 0);
     EXPECT_EQ(g.dog().autoStartTimer, 0);
     EXPECT_EQ(g.dog().headSpriteDisplay->color.a, 1);
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The dog waking in its basket in front of its lit kennel, the checkpoint's number on the pad.
+TEST(DogHousePad, TheWakeUpIsDrawnInFrontOfTheKennel) {
+    play4x::showInPlay(
+        "pad_wakeup", PlayGame::options("pad_basket"), [](PlayGame& g) { g.frames(24); },
+        [](PlayGame&, const eng::DrawList& dl) {
+            const auto basket = play4x::drawn(dl, "dog_basket/basket_12");
+            const auto house = play4x::drawn(dl, "doghouse/house_37");
+            ASSERT_EQ(basket.size(), 1u);
+            ASSERT_EQ(house.size(), 1u);
+            EXPECT_GT(basket[0]->order, house[0]->order);
+            const auto one = play4x::drawn(dl, "text/digit_1");
+            ASSERT_EQ(one.size(), 1u);
+            EXPECT_EQ(one[0]->layer, 0); // in the world, on the pad, not on the overlay
+            const auto pad = play4x::drawn(dl, "doghouse/pad");
+            ASSERT_EQ(pad.size(), 1u);
+            // The basket's base (its picture's pivot) stands on the floor, the pad's top.
+            const eng::DrawItem& b = *basket[0];
+            EXPECT_NEAR(b.corners[0].y + b.sprite->pivotY * (b.corners[3].y - b.corners[0].y),
+                        pad[0]->corners[0].y, 0.5f);
+            EXPECT_GE(one[0]->corners[0].x, pad[0]->corners[0].x);
+            EXPECT_LE(one[0]->corners[1].x, pad[0]->corners[1].x);
+            EXPECT_GE(one[0]->corners[0].y, pad[0]->corners[0].y);
+            EXPECT_LE(one[0]->corners[2].y, pad[0]->corners[2].y);
+        });
+}
+
+// The old checkpoint dark, the new one lighting up after it was unlocked.
+TEST(DogHousePad, TheNewCheckpointLightsUpWhileTheOldGoesDark) {
+    play4x::showInPlay(
+        "pad_unlocked", PadScene::options({}),
+        [](PlayGame& g) {
+            g.key(D::RIGHT);
+            ASSERT_GT(
+                g.until(
+                    [] { return DogController::state == S::IDLE && GameController::currentLevelIndex == 1; },
+                    300),
+                0);
+            g.gc().ui->checkpoint->close();
+            GameController::getLevel(1)->dogHousePad->getComponent<DogHousePad>()->unlock();
+            g.frames(40);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            EXPECT_EQ(play4x::drawn(dl, "doghouse/house_00").size(), 1u);
+            EXPECT_EQ(play4x::drawn(dl, "doghouse/house_20").size(), 1u);
+            EXPECT_EQ(play4x::drawn(dl, "text/digit_1").size(),
+                      1u); // the sunk pad's number is below the view
+        });
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/objects/DoorButton.h"
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/objects/Door.h"
-#include "game/objects/DoorButton.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -12,7 +13,9 @@ using play4x::D;
 using play4x::PlayGame;
 using play4x::S;
 
-const eng::Sprite* pictureOf(eng::Object* o) { return o->getComponent<eng::SpriteRenderer>()->sprite; }
+const eng::Sprite* pictureOf(eng::Object* o) {
+    return o->getComponent<eng::SpriteRenderer>()->sprite;
+}
 
 // Button A under the standing dog, button B three tiles to its right, the door beyond them.
 struct ButtonScene {
@@ -66,7 +69,8 @@ TEST(DoorButton, OneHeldButtonOfTwoDoesNotOpenTheDoorBothDoAndLettingGoShutsItAt
 
     // Only the buttons of the current level act: the next level's door and buttons never moved.
     Level& next = s.game.level(1);
-    for (eng::Object* o : next.buttons) EXPECT_FALSE(o->getComponent<DoorButton>()->activated);
+    for (eng::Object* o : next.buttons)
+        EXPECT_FALSE(o->getComponent<DoorButton>()->activated);
     EXPECT_FALSE(next.buttonDoorsOpenPermanently);
 }
 
@@ -95,6 +99,28 @@ TEST(DoorButton, PassingTheOpenDoorKeepsTheLevelsButtonDoorsOpen) {
     s.door.close();
     EXPECT_EQ(s.door.closeTimer, 0);
     EXPECT_EQ(s.game.sounds.count("sfx/door_button_click"), 0);
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The head at the open door: both buttons held by the body, both ends lit green.
+TEST(DoorButton, TheOpenDoorAndHeldButtonsAreDrawn) {
+    play4x::showInPlay(
+        "buttons", PlayGame::options("buttons"),
+        [](PlayGame& g) {
+            g.frame();
+            g.key(D::RIGHT);
+            ASSERT_GT(g.until([&] { return g.dog().object().worldPosition().x > 170; }), 0);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            EXPECT_EQ(play4x::drawn(dl, "button/button_01").size(), 2u);
+            EXPECT_TRUE(play4x::drawn(dl, "button/button_00").empty());
+            EXPECT_EQ(play4x::drawn(dl, "door/end_01").size(), 2u);
+        });
 }
 
 } // namespace

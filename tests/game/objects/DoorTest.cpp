@@ -1,15 +1,18 @@
-#include <gtest/gtest.h>
+#include "game/objects/Door.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/Door.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
 
 using play4x::PlayGame;
 
-const eng::Sprite* pictureOf(eng::Object* o) { return o->getComponent<eng::SpriteRenderer>()->sprite; }
+const eng::Sprite* pictureOf(eng::Object* o) {
+    return o->getComponent<eng::SpriteRenderer>()->sprite;
+}
 
 // The active (upper) end of the door in `column` of level 0.
 Door& doorIn(PlayGame& g, int column) {
@@ -18,7 +21,9 @@ Door& doorIn(PlayGame& g, int column) {
     throw std::runtime_error("no door in that column; log:\n" + g.log);
 }
 
-float tipY(const Door& d) { return d.doorBodies.back()->worldPosition().y; }
+float tipY(const Door& d) {
+    return d.doorBodies.back()->worldPosition().y;
+}
 
 // Column 9, upper end in row 9 (its tile's top at y -180), three body pieces, the tip resting in the
 // lower end's tile (top at y -260).
@@ -103,7 +108,8 @@ TEST(Door, EndsPairByTheirTilesAndADoorWithoutALowerEndStaysShut) {
     ASSERT_NE(unmirrored.otherEnd, nullptr);
     EXPECT_NE(unmirrored.otherEnd->worldPosition().x, unmirrored.object().worldPosition().x);
     EXPECT_EQ(endless.otherEnd, nullptr);
-    EXPECT_NE(g.log.find("door_ends.xml: the door at column 15, row 9 has no door_end in row 13"), std::string::npos)
+    EXPECT_NE(g.log.find("door_ends.xml: the door at column 15, row 9 has no door_end in row 13"),
+              std::string::npos)
         << g.log;
 
     Door::openAllDoors(false);

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "game/objects/Flame.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/Flame.h"
 #include "game/objects/FlameBox.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -33,9 +34,9 @@ TEST(Flame, EveryPieceFollowsTheSharedCycle) {
         bool ignition;
     };
     const Case cases[] = {
-        {0, false, false, -1, 0, false},  {69, false, false, -1, 0, false}, {70, false, false, -1, 1, true},
-        {71, true, true, 0, 2, false},    {72, true, true, 0, 3, false},    {73, true, true, 1, 4, false},
-        {74, true, true, 2, 3, false},    {137, true, true, 1, 4, false},   {138, true, false, 3, 3, false},
+        {0, false, false, -1, 0, false}, {69, false, false, -1, 0, false}, {70, false, false, -1, 1, true},
+        {71, true, true, 0, 2, false},   {72, true, true, 0, 3, false},    {73, true, true, 1, 4, false},
+        {74, true, true, 2, 3, false},   {137, true, true, 1, 4, false},   {138, true, false, 3, 3, false},
         {139, true, false, 4, 4, false},
     };
     for (const Case& c : cases)
@@ -62,7 +63,7 @@ TEST(Flame, KillsOnlyFromPhase73To139) {
         int diesOnStep; // 0: lives
     };
     const Case cases[] = {
-        {2 * 71, 6, 5},   // 71, 71, 72, 72, 73: dies
+        {2 * 71, 6, 5}, // 71, 71, 72, 72, 73: dies
         {2 * 139 + 1, 1, 1},
         {280, 20, 0},
     };
@@ -94,6 +95,27 @@ TEST(Flame, TheIgnitionSoundsOnlyInTheCurrentLevel) {
         stepAt(g, 141);
         EXPECT_EQ(g.sounds.count("sfx/flame"), c.sounds);
     }
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(Flame, BurningFlamesAreDrawnOverTheirBox) {
+    play4x::showInPlay(
+        "flames", PlayGame::options("flames_safe"),
+        [](PlayGame& g) {
+            g.frames(40); // the scene's cover has cleared
+            stepAt(g, 2 * 100);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            EXPECT_EQ(play4x::drawn(dl, "flame/body_02").size(), 1u);
+            EXPECT_EQ(play4x::drawn(dl, "flame/tip_02").size(), 1u);
+            EXPECT_EQ(play4x::drawn(dl, "flame/box_03").size(), 1u);
+            EXPECT_TRUE(play4x::drawn(dl, "flame/ignition").empty());
+        });
 }
 
 } // namespace

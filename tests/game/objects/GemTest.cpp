@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "game/objects/Gem.h"
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/objects/Gem.h"
 #include "game/ui/TextComponent.h"
 #include "game/ui/UIController.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -129,6 +130,39 @@ TEST(Gem, AchievementsFollowTheLifetimeTotal) {
         EXPECT_EQ(s.game.log.find("REPORT ACHIEVEMENT: ALL GEMS COLLECTED") != std::string::npos,
                   c.before + (c.big ? 5 : 1) == 586);
     }
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+int highestOrder(const std::vector<const eng::DrawItem*>& items) {
+    int o = -1000;
+    for (const eng::DrawItem* i : items)
+        o = std::max(o, i->order);
+    return o;
+}
+
+// The big gem bursts over the reaching dog; the gem it left stays lit.
+TEST(Gem, TheBurstIsDrawnOverTheDog) {
+    play4x::showInPlay(
+        "gems", PlayGame::options("gems"),
+        [](PlayGame& g) {
+            g.key(D::UP);
+            Gem* big = nullptr;
+            for (Gem* gem : g.all<Gem>())
+                if (gem->isBig) big = gem;
+            ASSERT_GT(g.until([&] { return big->collectTimer == 4; }), 0);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            const auto burst = play4x::drawn(dl, "gem/big_collect_");
+            ASSERT_EQ(burst.size(), 1u);
+            EXPECT_GT(burst[0]->order, highestOrder(play4x::drawn(dl, "dog/")));
+            EXPECT_TRUE(play4x::drawn(dl, "gem/big_0").empty());
+            EXPECT_FALSE(play4x::drawn(dl, "gem/small_0").empty());
+        });
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "game/objects/Key.h"
 
 #include "engine/render/SpriteRenderer.h"
 #include "game/objects/Door.h"
-#include "game/objects/Key.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
+
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -11,7 +12,9 @@ namespace {
 using play4x::D;
 using play4x::PlayGame;
 
-const eng::Sprite* pictureOf(eng::Object* o) { return o->getComponent<eng::SpriteRenderer>()->sprite; }
+const eng::Sprite* pictureOf(eng::Object* o) {
+    return o->getComponent<eng::SpriteRenderer>()->sprite;
+}
 
 struct KeyScene {
     PlayGame game{"keys_lock"};
@@ -115,6 +118,43 @@ TEST(Key, ACollectedKeyCountsOnce) {
     EXPECT_EQ(s.lockShows(), s.door.lockSprites[1]);
     EXPECT_EQ(s.door.openTimer, 0);
     EXPECT_EQ(s.game.sounds.count("sfx/key"), 1);
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// The broken lock's halves fly apart around a flash, all over the dog; the stray lock stays.
+TEST(Key, TheLockBurstIsDrawnOverTheDog) {
+    play4x::showInPlay(
+        "keys_lock", PlayGame::options("keys_lock"),
+        [](PlayGame& g) {
+            g.key(D::UP);
+            Door* door = nullptr;
+            for (Door* d : g.all<Door>())
+                if (d->lockObj) door = d;
+            ASSERT_GT(g.until([&] { return door->openTimer == 5; }), 0);
+        },
+        [](PlayGame&, const eng::DrawList& dl) {
+            const auto left = play4x::drawn(dl, "door/lock_half_0");
+            const auto right = play4x::drawn(dl, "door/lock_half_1");
+            ASSERT_EQ(left.size(), 1u);
+            ASSERT_EQ(right.size(), 1u);
+            EXPECT_LT(left[0]->corners[0].x, right[0]->corners[0].x);
+            EXPECT_EQ(play4x::drawn(dl, "door/clang_").size(), 1u);
+            int dogOrder = 0;
+            for (const eng::DrawItem* i : play4x::drawn(dl, "dog/"))
+                dogOrder = std::max(dogOrder, i->order);
+            EXPECT_GT(left[0]->order, dogOrder);
+            // Of the locks only the stray one is left; the door's ends show open.
+            std::size_t locks = 0;
+            for (const eng::DrawItem* i : play4x::drawn(dl, "door/lock_"))
+                locks += i->sprite->name.rfind("door/lock_half", 0) != 0;
+            EXPECT_EQ(locks, 1u);
+            EXPECT_EQ(play4x::drawn(dl, "door/end_01").size(), 2u);
+        });
 }
 
 } // namespace

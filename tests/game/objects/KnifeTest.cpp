@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/objects/Knife.h"
+
+#include "tests/fixtures/objects4x/PlayGame.h"
 
 #include <cmath>
-
-#include "game/objects/Knife.h"
-#include "tests/fixtures/objects4x/PlayGame.h"
+#include <gtest/gtest.h>
 
 namespace tw {
 namespace {
@@ -34,9 +34,9 @@ TEST(Knife, StripAndBladeFollowTheTilesTurn) {
         eng::Vec2 slot, out; // where the blade leaves the mount, and its direction
     };
     const Case cases[] = {
-        {3, 5, {30, -120, 80, 60}, {70, -120}, {0, -1}},   // down
-        {8, 11, {130, -160, 80, 60}, {170, -220}, {0, 1}}, // up
-        {12, 6, {260, -90, 60, 80}, {260, -130}, {1, 0}},  // right
+        {3, 5, {30, -120, 80, 60}, {70, -120}, {0, -1}},    // down
+        {8, 11, {130, -160, 80, 60}, {170, -220}, {0, 1}},  // up
+        {12, 6, {260, -90, 60, 80}, {260, -130}, {1, 0}},   // right
         {17, 9, {280, -150, 60, 80}, {340, -190}, {-1, 0}}, // left
     };
     for (const Case& c : cases) {
@@ -133,6 +133,33 @@ TEST(Knife, WithoutATwoPointPathItNeverFires) {
     EXPECT_EQ(k.extendTimer, 0);
     EXPECT_FLOAT_EQ(k.length, 0);
     EXPECT_EQ(g.dog().deadTimer, 0);
+}
+
+} // namespace
+} // namespace tw
+
+namespace tw {
+namespace {
+
+// At full reach the blade runs from its slot to the floor, drawn behind its mount.
+TEST(Knife, TheBladeIsDrawnFromItsSlotBehindTheMount) {
+    play4x::showInPlay(
+        "knife", PlayGame::options("knife"),
+        [](PlayGame& g) {
+            g.key(D::UP);
+            Knife& k = knifeAt(g, 5, 4);
+            ASSERT_GT(g.until([&] { return k.retractTimer == 3; }), 0);
+        },
+        [](PlayGame& g, const eng::DrawList& dl) {
+            const auto shaft = play4x::drawn(dl, "knife/blade_shaft");
+            const auto mount = play4x::drawn(dl, "knife/mount");
+            ASSERT_EQ(shaft.size(), 1u);
+            ASSERT_EQ(mount.size(), 1u);
+            EXPECT_GT(shaft[0]->z, mount[0]->z);
+            const float ppu = static_cast<float>(dl.height) / (2 * g.engine->mainCamera()->size);
+            EXPECT_NEAR(shaft[0]->corners[3].y - shaft[0]->corners[0].y, 161 * ppu, 1.0f);
+            EXPECT_NEAR(shaft[0]->corners[0].y, mount[0]->corners[3].y, 0.5f); // from the mount's slot
+        });
 }
 
 } // namespace
