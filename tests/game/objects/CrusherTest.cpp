@@ -1,5 +1,7 @@
 #include "game/objects/Crusher.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
 
 #include <cmath>
@@ -48,6 +50,13 @@ TEST(Crusher, HangsFallsShakesAndRisesOnItsOwnClock) {
     EXPECT_FLOAT_EQ(top.fallSpeed, 0);
     for (eng::Object* p : bottom.puffs)
         EXPECT_TRUE(p->activeSelf());
+    // The dog's probes find the block where it now is, not where it hung.
+    eng::Physics& physics = g.engine->physics();
+    const std::uint32_t ground = physics.mask({GROUND_LAYER});
+    eng::Collider* found = physics.overlapCircle({130, -150}, 2, ground);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(&found->object(), &top.object());
+    EXPECT_EQ(physics.overlapCircle({130, -60}, 2, ground), nullptr);
     EXPECT_EQ(g.sounds.count("sfx/crusher"), 1);
     EXPECT_NEAR(g.gc().screenShakeYValue, 3.2f - 0.15f, 1e-4f);
 

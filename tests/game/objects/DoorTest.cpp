@@ -1,5 +1,6 @@
 #include "game/objects/Door.h"
 
+#include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
 
@@ -45,6 +46,11 @@ TEST(Door, ThreePiecesOpenInFortyStepsAndCloseInForty) {
     g.frames(10);
     EXPECT_FLOAT_EQ(tipY(d), -180);
     EXPECT_FLOAT_EQ(d.doorBodies.front()->worldPosition().y, -120);
+    // The dog's probes find the way through the open door free at once.
+    eng::Physics& physics = g.engine->physics();
+    const std::uint32_t ground = physics.mask({GROUND_LAYER});
+    for (float y : {-210.0f, -230.0f, -250.0f})
+        EXPECT_EQ(physics.overlapCircle({190, y}, 2, ground), nullptr) << y;
 
     d.close();
     EXPECT_EQ(pictureOf(&d.object()), d.sprites[0]);
@@ -53,6 +59,8 @@ TEST(Door, ThreePiecesOpenInFortyStepsAndCloseInForty) {
     g.frame();
     EXPECT_EQ(d.closeTimer, 0);
     EXPECT_FLOAT_EQ(tipY(d), -260);
+    for (float y : {-210.0f, -230.0f, -250.0f})
+        EXPECT_NE(physics.overlapCircle({190, y}, 2, ground), nullptr) << y;
 
     // Either way round, the other call turns the door at once.
     d.open();
