@@ -9,6 +9,7 @@
 #include "templates/DogTemplates.h"
 #include "templates/LevelTemplates.h"
 #include "templates/PathHazardTemplates.h"
+#include "templates/PickupTrapTemplates.h"
 #include "templates/PlatformTemplates.h"
 #include "templates/UiTemplates.h"
 
@@ -19,6 +20,7 @@ void registerScenes(eng::Engine& engine, const SceneSettings& settings) {
     registerLevelTemplates(engine);
     addPlatformComponents(engine.world().templates());
     addPathHazardComponents(engine.world().templates());
+    addPickupAndTrapComponents(engine.world().templates());
     registerDogTemplates(engine);
     registerUiTemplates(engine);
     registerGameScene(engine);

@@ -25,6 +25,7 @@
 #include "templates/DogTemplates.h"
 #include "templates/LevelTemplates.h"
 #include "templates/PathHazardTemplates.h"
+#include "templates/PickupTrapTemplates.h"
 #include "templates/PlatformTemplates.h"
 
 #include <atomic>
@@ -161,6 +162,7 @@ public:
         registerLevelTemplates(*engine);
         addPlatformComponents(engine->world().templates());
         addPathHazardComponents(engine->world().templates());
+        addPickupAndTrapComponents(engine->world().templates());
         registerDogTemplates(*engine);
         engine->registerScene("Game", [this](eng::Engine& e) { buildScene(e); });
         engine->prefs().setInt(progress::LAST_CP, options_.lastCheckpoint);
