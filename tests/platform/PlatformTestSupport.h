@@ -4,17 +4,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/ServicesListener.h"
+#include "tests/support/Files.h"
+#include "tests/support/HeadlessConfig.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDir.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -22,40 +22,14 @@ namespace platform_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards; the pid keeps parallel test processes apart.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tw-platform-") + (info ? info->name() : "x") + "-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::path(testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& path() const { return dir_; }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+// A fresh folder per test, removed afterwards.
+struct ScratchDir : tw::testsupport::TestScratchDir {
+    ScratchDir()
+        : TestScratchDir("platform") {}
 };
 
-inline std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tw::testsupport::readFile;
+using tw::testsupport::writeFile;
 
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -69,33 +43,8 @@ inline std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// What the engine's log says while the object lives.
-class LogCapture {
-public:
-    LogCapture() { eng::Log::setCapture(&text_); }
-    ~LogCapture() { eng::Log::setCapture(nullptr); }
-    const std::string& text() const { return text_; }
-    bool contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
-    std::size_t count(const std::string& s) const {
-        std::size_t n = 0;
-        for (std::size_t at = text_.find(s); at != std::string::npos; at = text_.find(s, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    std::string text_;
-};
-
-inline eng::EngineConfig headlessConfig(const fs::path& prefsDir) {
-    eng::EngineConfig c;
-    c.headless = true;
-    c.mute = true;
-    c.quietLog = true;
-    c.lockstep = true;
-    c.prefsDir = prefsDir;
-    return c;
-}
+using tw::testsupport::headlessConfig;
+using tw::testsupport::LogCapture;
 
 // A listener that writes down every message and the frame it arrived in.
 struct RecordingListener : eng::Component, tw::ServicesListener {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/audio/Audio.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL_mixer.h>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,28 +23,10 @@ namespace audio_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards; the pid keeps parallel test processes apart.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tw-audio-") + (info ? info->name() : "x") + "-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::path(testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+// A fresh folder per test, removed afterwards.
+struct ScratchDir : tw::testsupport::TestScratchDir {
+    ScratchDir()
+        : TestScratchDir("audio") {}
 };
 
 inline void put16(std::string& s, std::uint32_t v) {
@@ -112,10 +95,7 @@ inline std::string wav(const Format& f, double seconds) {
     return riff(chunk("fmt ", fmtBody(f)) + chunk("data", sineSamples(f, seconds)));
 }
 
-inline void writeFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tw::testsupport::writeFile;
 
 inline fs::path writeWav(const ScratchDir& dir, const std::string& name, double seconds, Format f = {}) {
     const fs::path file = dir / name;

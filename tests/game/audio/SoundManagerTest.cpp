@@ -4,9 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/support/ForwardingPlayer.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Wav.h"
 
-#include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,52 +27,16 @@ using tw::SoundManager;
 using Clip = SoundManager::Clip;
 
 // A fresh folder per test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("tw-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path dir_;
+struct ScratchDir : tw::testsupport::ScratchDir {
+    ScratchDir()
+        : tw::testsupport::ScratchDir("sound") {}
 };
-
-void put(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 // Mono 16-bit PCM, a quiet 440 Hz tone. Two seconds outlasts every test, on the real mixer's clock
 // and on the silent backend's simulated one (120 frames).
 std::string wavBytes(double seconds = 2.0) {
     constexpr std::uint32_t rate = 8000;
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    std::string data;
-    for (std::uint32_t i = 0; i < frames; ++i)
-        put(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.3456))), 2);
-    std::string fmt;
-    put(fmt, 1, 2);        // PCM
-    put(fmt, 1, 2);        // channels
-    put(fmt, rate, 4);     // sample rate
-    put(fmt, rate * 2, 4); // bytes per second
-    put(fmt, 2, 2);        // block size
-    put(fmt, 16, 2);       // bits
-    std::string s = "RIFF";
-    put(s, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()), 4);
-    s += "WAVEfmt ";
-    put(s, static_cast<std::uint32_t>(fmt.size()), 4);
-    s += fmt + "data";
-    put(s, static_cast<std::uint32_t>(data.size()), 4);
-    return s + data;
+    return tw::testsupport::toneWav(rate, static_cast<std::uint32_t>(seconds * rate), 3000, 0.3456);
 }
 
 void writeFile(const fs::path& file, const std::string& bytes) {
@@ -92,30 +56,20 @@ void writeClips(const fs::path& root, const std::set<std::string>& missing = {},
 
 // Wraps a real player and counts what the manager asks of it, so a restart can be told from a
 // track that simply carries on.
-class CountingPlayer : public eng::AudioPlayer {
+class CountingPlayer : public tw::testsupport::ForwardingPlayer {
 public:
     explicit CountingPlayer(std::unique_ptr<eng::AudioPlayer> inner)
-        : inner_(std::move(inner)) {}
+        : ForwardingPlayer(std::move(inner)) {}
     int plays = 0;
     int stops = 0;
-    void setClip(std::shared_ptr<eng::AudioClip> clip) override { inner_->setClip(std::move(clip)); }
-    const std::shared_ptr<eng::AudioClip>& clip() const override { return inner_->clip(); }
-    void setVolume(float v) override { inner_->setVolume(v); }
-    float volume() const override { return inner_->volume(); }
-    void setLoop(bool loop) override { inner_->setLoop(loop); }
-    bool loop() const override { return inner_->loop(); }
     void play() override {
         ++plays;
-        inner_->play();
+        ForwardingPlayer::play();
     }
     void stop() override {
         ++stops;
-        inner_->stop();
+        ForwardingPlayer::stop();
     }
-    bool isPlaying() const override { return inner_->isPlaying(); }
-
-private:
-    std::unique_ptr<eng::AudioPlayer> inner_;
 };
 
 class WatchedSoundManager : public SoundManager {

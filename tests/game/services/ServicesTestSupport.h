@@ -6,14 +6,15 @@
 #include "game/services/GameServices.h"
 #include "platform/ServicesComponent.h"
 #include "platform/ServicesRegistry.h"
+#include "tests/support/HeadlessConfig.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchDir.h"
 
-#include <atomic>
+#include <array>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace services_test {
@@ -51,54 +52,14 @@ public:
     }
 };
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tw-services-") + (info ? info->name() : "x") + "-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::path(testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-    fs::path dir_;
+// A fresh folder per test, removed afterwards.
+struct ScratchDir : tw::testsupport::TestScratchDir {
+    ScratchDir()
+        : TestScratchDir("services") {}
 };
 
-class LogCapture {
-public:
-    LogCapture() { eng::Log::setCapture(&text_); }
-    ~LogCapture() { eng::Log::setCapture(nullptr); }
-    bool contains(const std::string& s) const { return text_.find(s) != std::string::npos; }
-    std::size_t count(const std::string& s) const {
-        std::size_t n = 0;
-        for (std::size_t at = text_.find(s); at != std::string::npos; at = text_.find(s, at + 1))
-            ++n;
-        return n;
-    }
-
-private:
-    std::string text_;
-};
-
-inline eng::EngineConfig headlessConfig(const fs::path& prefsDir) {
-    eng::EngineConfig c;
-    c.headless = true;
-    c.mute = true;
-    c.quietLog = true;
-    c.lockstep = true;
-    c.prefsDir = prefsDir;
-    return c;
-}
+using tw::testsupport::headlessConfig;
+using tw::testsupport::LogCapture;
 
 // Puts the deployment values back as they were, whatever a test configured.
 class DeploymentValuesGuard {

@@ -4,14 +4,9 @@
 // pointer and key input in world units.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -29,66 +24,20 @@
 #include "game/services/GameServices.h"
 #include "platform/ServicesComponent.h"
 #include "platform/ServicesRegistry.h"
+#include "tests/support/DataDirs.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/SoundClips.h"
+#include "tests/support/Wav.h"
 
 namespace twtest {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& what) {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("tw-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& path() const { return dir_; }
+using tw::testsupport::ScratchDir;
 
-private:
-    fs::path dir_;
-};
-
-inline void putLE(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// Mono 16-bit PCM tone, long enough to outlast any test.
-inline std::string toneWav(double seconds = 3.0) {
-    constexpr std::uint32_t rate = 8000;
-    const auto n = static_cast<std::uint32_t>(seconds * rate);
-    std::string data;
-    for (std::uint32_t i = 0; i < n; ++i)
-        putLE(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * std::sin(i * 0.3))), 2);
-    std::string fmt;
-    putLE(fmt, 1, 2);
-    putLE(fmt, 1, 2);
-    putLE(fmt, rate, 4);
-    putLE(fmt, rate * 2, 4);
-    putLE(fmt, 2, 2);
-    putLE(fmt, 16, 2);
-    std::string s = "RIFF";
-    putLE(s, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + data.size()), 4);
-    s += "WAVEfmt ";
-    putLE(s, static_cast<std::uint32_t>(fmt.size()), 4);
-    s += fmt + "data";
-    putLE(s, static_cast<std::uint32_t>(data.size()), 4);
-    return s + data;
-}
-
-// Every clip of the sound manager's table, so music and effects are there whatever the build has
-// generated so far.
+// Every clip of the sound manager's table as a mono 16-bit PCM tone, long enough to outlast any test.
 inline void writeSounds(const fs::path& root) {
-    const std::string wav = toneWav();
-    for (const auto& e : tw::SoundManager::CLIPS) {
-        const fs::path file = root / (std::string(e.path) + ".wav");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << wav;
-    }
+    tw::testsupport::writeSoundClips(root, tw::testsupport::toneWav(8000, 3 * 8000, 2000, 0.3));
 }
 
 // The platform services component as the game sees it, writing down every call.
@@ -152,11 +101,8 @@ protected:
         cfg.quietLog = true;
         cfg.prefsDir = dir_.path() / "prefs";
         cfg.dataDirs = {dir_.path() / "data"};
-        if (const char* env = std::getenv("TUMBLEWAG_DATA")) {
-            std::stringstream dirs(env);
-            for (std::string d; std::getline(dirs, d, ':');)
-                if (!d.empty()) cfg.dataDirs.emplace_back(d);
-        }
+        for (const fs::path& d : tw::testsupport::envDataDirs())
+            cfg.dataDirs.push_back(d);
         return cfg;
     }
 
