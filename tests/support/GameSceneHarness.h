@@ -22,6 +22,7 @@
 #include "templates/PathHazardTemplates.h"
 #include "templates/PickupTrapTemplates.h"
 #include "templates/PlatformTemplates.h"
+#include "tests/support/ControllerTemplates.h"
 #include "tests/support/DataDirs.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SoundClips.h"
@@ -166,15 +167,7 @@ protected:
         cam->addComponent<eng::Camera>().size = 106;
 
         GameController& gc = w.createObject("GameController")->addComponent<GameController>();
-        eng::Templates& t = w.templates();
-        for (const std::string& n : levelTemplateNames())
-            if (const eng::Template* p = t.find(n)) gc.templates.push_back(p);
-        gc.tile1_pref = t.find("tile1_pref");
-        gc.tile2_pref = t.find("tile2_pref");
-        gc.tile_metal_pref = t.find("tile_metal_pref");
-        gc.backTile_pref = t.find("backTile_pref");
-        gc.mine_pref = t.find("mine_pref");
-        gc.spinner_pref = t.find("spinner_pref");
+        fillControllerTemplates(gc, w.templates());
         authorDogFields(gc, e);
         for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
             auto it = setup_.levels.find(i);

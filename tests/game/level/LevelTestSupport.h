@@ -21,6 +21,7 @@
 #include "game/core/GlobalSettings.h"
 #include "game/level/Level.h"
 #include "templates/LevelTemplates.h"
+#include "tests/support/ControllerTemplates.h"
 
 namespace tw::test {
 
@@ -93,17 +94,7 @@ public:
         return gc;
     }
 
-    void fillFromTemplates(GameController& gc) {
-        auto& t = world().templates();
-        for (const std::string& n : levelTemplateNames())
-            if (const eng::Template* p = t.find(n)) gc.templates.push_back(p);
-        gc.tile1_pref = t.find("tile1_pref");
-        gc.tile2_pref = t.find("tile2_pref");
-        gc.tile_metal_pref = t.find("tile_metal_pref");
-        gc.backTile_pref = t.find("backTile_pref");
-        gc.mine_pref = t.find("mine_pref");
-        gc.spinner_pref = t.find("spinner_pref");
-    }
+    void fillFromTemplates(GameController& gc) { testsupport::fillControllerTemplates(gc, world().templates()); }
 
     // Every index of the list reads the same fixture file.
     static void allLevels(GameController& gc, const std::string& file) {
