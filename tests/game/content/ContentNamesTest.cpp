@@ -12,6 +12,7 @@
 #include "game/ui/TransitionController.h"
 #include "scenes/IntroScene.h"
 #include "scenes/Scenes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -47,14 +48,14 @@ TEST(ContentNames, EverySceneAndTemplateFindsWhatItNames) {
     ASSERT_FALSE(dirs.empty()) << "TUMBLEWAG_DATA must name the data folders";
     std::string log;
     eng::Log::setCapture(&log);
+    const tw::testsupport::ScratchDir prefs("content"); // removed after the engine has finished saving
     {
         eng::EngineConfig cfg;
         cfg.headless = true;
         cfg.lockstep = true;
         cfg.quietLog = true;
         cfg.dataDirs = dirs;
-        cfg.prefsDir = fs::temp_directory_path() / ("tw-content-" + std::to_string(::getpid()));
-        fs::remove_all(cfg.prefsDir);
+        cfg.prefsDir = prefs.path();
         eng::Engine e(cfg);
         tw::ServicesSetup::install(e, {});
         tw::registerScenes(e, {});
@@ -73,7 +74,6 @@ TEST(ContentNames, EverySceneAndTemplateFindsWhatItNames) {
         std::vector<const eng::Template*> all = e.world().templates().all();
         for (const eng::Template* t : all) e.world().instantiate(*t, holder);
         for (int i = 0; i < 3; ++i) e.runFrame();
-        fs::remove_all(cfg.prefsDir);
     }
     eng::Log::setCapture(nullptr);
     ASSERT_NE(log.find("TOTAL GEMS COLLECTED"), std::string::npos) << "the game scene never started:\n" << log;
