@@ -1,17 +1,18 @@
 // Start-up and memory, measured on processes this program launches (one per iteration).
 //
-//   BM_FirstFrame/headless|window   process start to the end of the first game frame:
-//                                   first_frame_probe (the app's own start-up sequence) stamps the
-//                                   monotonic clock after its first frame; the launcher read it
-//                                   just before posix_spawn
-//   BM_AppRunOneFrame/headless|window
-//                                   the real app with --frames 1, launch to exit (start-up, one
+//   BM_FirstFrame/window:0|1        process start to the end of the first frame of the first
+//                                   scene. The launched process writes the monotonic clock to
+//                                   stdout ("first-frame-ns N") once that frame is done; the
+//                                   launcher read the same clock just before posix_spawn. The app
+//                                   itself is used when it writes that line with
+//                                   TUMBLEWAG_FIRST_FRAME_STAMP=1 set, else first_frame_probe (the
+//                                   app's start-up sequence, step for step); the label says which
+//   BM_AppRunOneFrame/window:0|1    the real app with --frames 1, launch to exit (start-up, one
 //                                   frame and shutdown): an upper bound of the above for the app
-//   BM_PlaySessionMemory/headless|window
-//                                   the app replaying a recorded play session (a new player from
-//                                   the first scene on, 6000 frames in lockstep, dying and
-//                                   restarting on the way); peak_rss_mb is the child's maximum
-//                                   resident set, as /usr/bin/time -v reports it
+//   BM_PlaySessionMemory/window:0|1 the app replaying a recorded play session (a new player from
+//                                   the first scene on: intro, title, game, dying and starting
+//                                   again; 3000 frames in lockstep); peak_rss_mb is the child's
+//                                   maximum resident set, as /usr/bin/time -v reports it
 //
 // The window cases need a display: run this under xvfb-run (tools/bench/run-all does).
 // startup_bench --record-session FILE FRAMES only records such a session.
@@ -35,7 +36,7 @@ namespace {
 
 using namespace twbench;
 
-constexpr int kSessionFrames = 6000;
+constexpr int kSessionFrames = 3000;
 
 long long monotonicNs() {
     timespec t{};
@@ -107,26 +108,45 @@ void report(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["max_ms"] = maxOf(ms);
 }
 
-#ifdef TW_BENCH_PROBE
+// The first-frame stamp of one launch, or -1 when the process wrote none.
+double firstFrameSeconds(const char* exe, benchmark::State& state) {
+    const fs::path prefs = scratchDir("first-frame");
+    std::vector<std::string> args = appArgs(exe, state, prefs);
+    args.insert(args.end(), {"--frames", "1"});
+    const Child c = run(args);
+    fs::remove_all(prefs);
+    long long stamp = 0;
+    if (c.status != 0 || std::sscanf(c.out.c_str(), "first-frame-ns %lld", &stamp) != 1) return -1;
+    return static_cast<double>(stamp - c.startNs) * 1e-9;
+}
+
 void BM_FirstFrame(benchmark::State& state) {
     if (!needDisplay(state)) return;
+    const char* exe = nullptr;
+    setenv("TUMBLEWAG_FIRST_FRAME_STAMP", "1", 1);
+#ifdef TW_BENCH_APP
+    if (firstFrameSeconds(TW_BENCH_APP, state) >= 0) exe = TW_BENCH_APP;
+#endif
+#ifdef TW_BENCH_PROBE
+    if (!exe) exe = TW_BENCH_PROBE;
+#endif
+    if (!exe) {
+        state.SkipWithError("neither the app nor first_frame_probe was built");
+        return;
+    }
     std::vector<double> ms;
     for (auto _ : state) {
-        const fs::path prefs = scratchDir("first-frame");
-        std::vector<std::string> args = appArgs(TW_BENCH_PROBE, state, prefs);
-        args.insert(args.end(), {"--frames", "1"});
-        const Child c = run(args);
-        fs::remove_all(prefs);
-        long long stamp = 0;
-        if (std::sscanf(c.out.c_str(), "first-frame-ns %lld", &stamp) != 1 || c.status != 0) {
-            state.SkipWithError("the probe did not report its first frame");
-            return;
+        const double t = firstFrameSeconds(exe, state);
+        if (t < 0) {
+            state.SkipWithError("no first-frame stamp");
+            break;
         }
-        const double t = static_cast<double>(stamp - c.startNs) * 1e-9;
         state.SetIterationTime(t);
         ms.push_back(t * 1e3);
     }
+    unsetenv("TUMBLEWAG_FIRST_FRAME_STAMP");
     report(state, ms);
+    state.SetLabel(fs::path(exe).filename().string());
 }
 BENCHMARK(BM_FirstFrame)
     ->ArgName("window")
@@ -135,7 +155,6 @@ BENCHMARK(BM_FirstFrame)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-#endif
 
 #ifdef TW_BENCH_APP
 void BM_AppRunOneFrame(benchmark::State& state) {
@@ -194,7 +213,7 @@ BENCHMARK(BM_PlaySessionMemory)
     ->ArgName("window")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 #endif
