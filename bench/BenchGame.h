@@ -325,14 +325,18 @@ inline void recordSession(const fs::path& file, int frames) {
     }
 }
 
-// Frames in a replay file, or 0 when it is not one.
-inline long replayFrames(const fs::path& file) {
+// Frames in a replay file, or 0 when it is not one; `steps` gets the fixed steps they hold.
+inline long replayFrames(const fs::path& file, long* steps = nullptr) {
     std::ifstream in(file);
     std::string line;
     if (!std::getline(in, line) || line.rfind("tumblewag-replay ", 0) != 0) return 0;
-    long n = 0;
-    while (std::getline(in, line))
-        n += !line.empty() && line[0] == 'f';
+    long n = 0, s = 0;
+    while (std::getline(in, line)) {
+        if (line.size() < 3 || line[0] != 'f') continue;
+        ++n;
+        s += std::atol(line.c_str() + 2);
+    }
+    if (steps) *steps = s;
     return n;
 }
 

@@ -153,8 +153,11 @@ void registerAll() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_BuildAtOnce/" + tag).c_str(), BM_BuildAtOnce, name, f.stress)
             ->Unit(benchmark::kMicrosecond);
+        // A fixed number of builds keeps the slowest slice a figure of the build rather than of
+        // the machine's rarest hiccup over a million slices.
         benchmark::RegisterBenchmark(("BM_BuildIncremental/" + tag).c_str(), BM_BuildIncremental, name,
                                      f.stress)
+            ->Iterations(50)
             ->Unit(benchmark::kMicrosecond);
     }
 }

@@ -23,6 +23,7 @@ constexpr int kRecordedFrames = 20000;
 struct Replay {
     fs::path file;
     long frames = 0;
+    long steps = 0;
     bool recorded = false;
     ~Replay() {
         std::error_code ec;
@@ -34,12 +35,12 @@ const Replay& longestReplay() {
     static Replay best;
     if (best.frames > 0) return best;
     auto kept = replaysInTree();
-    if (!kept.empty()) best.file = kept.front().first, best.frames = kept.front().second;
+    if (!kept.empty()) best.file = kept.front().first, best.frames = replayFrames(best.file, &best.steps);
     if (best.frames < kRecordedFrames) {
         best.file = scratchDir("lockstep") / "session.replay";
         best.recorded = true;
         recordSession(best.file, kRecordedFrames);
-        best.frames = replayFrames(best.file);
+        best.frames = replayFrames(best.file, &best.steps);
     }
     return best;
 }
