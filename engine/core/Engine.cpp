@@ -191,6 +191,8 @@ void Engine::loadSceneNow(const std::string& name) {
             World::Batch batch(world_);
             e.build(*this);
         }
+        // The old scene's pictures go before the new one draws its first frame.
+        resources_->releaseUnused(renderers_);
         return;
     }
     Log::error("no scene named \"" + name + "\"");
@@ -380,6 +382,15 @@ void Engine::buildDrawList() {
         const Affine& m = o.worldMatrix();
         float left = -s.pivotX * s.worldW, right = left + s.worldW;
         float top = s.pivotY * s.worldH, bottom = top - s.worldH;
+        {
+            // The picture's world bounds first: most sprites of the window are off screen.
+            const float hw = 0.5f * s.worldW, hh = 0.5f * s.worldH;
+            const Vec2 mid = m.apply({left + hw, bottom + hh});
+            const float ex = (std::fabs(m.a) * hw + std::fabs(m.c) * hh) * ppu;
+            const float ey = (std::fabs(m.b) * hw + std::fabs(m.d) * hh) * ppu;
+            const float sx = (mid.x - c.x) * ppu + halfW, sy = halfH - (mid.y - c.y) * ppu;
+            if (sx + ex < 0 || sx - ex > screen.x || sy + ey < 0 || sy - ey > screen.y) continue;
+        }
         Vec2 local[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         DrawItem item;
         float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;

@@ -16,6 +16,10 @@ void Object::markDirty() {
     // Children depend on us; walk the subtree once per change.
     dirty_ = true;
     ++version_;
+    if (watched_ && !movedQueued_) {
+        movedQueued_ = true;
+        world_->noteMoved(this);
+    }
     for (auto* c : children_) c->markDirty();
 }
 
@@ -144,6 +148,10 @@ void Object::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     ++version_; // physics re-reads enabled state on a version change
+    if (watched_ && !movedQueued_) {
+        movedQueued_ = true;
+        world_->noteMoved(this);
+    }
     world_->activeChanged(this, now);
     for (auto* c : children_) c->refreshActive(now);
 }

@@ -121,6 +121,12 @@ private:
     bool destroyed_ = false;
     bool keep_ = false;
     std::uint64_t serial_ = 0;
+    // Physics watches this object's moves (it has a collider); queued in World's moved list.
+    bool watched_ = false;
+    bool movedQueued_ = false;
+
+public:
+    void watchMoves() { watched_ = true; }
 };
 
 } // namespace eng

@@ -203,6 +203,8 @@ void World::freeObject(Object* root) {
     } else {
         rootRemoved(root);
     }
+    if (!moved_.empty())
+        std::erase_if(moved_, [&](Object* m) { return m->destroyed_; });
     compactBehaviours_ = true;
     // Components must leave the behaviour lists before their memory goes.
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),

@@ -64,6 +64,13 @@ public:
     void rootAdded(Object* o);
     void rootRemoved(Object* o);
     void activeChanged(Object* o, bool nowActive);
+    void noteMoved(Object* o) { moved_.push_back(o); }
+    // Objects with colliders moved (or shown, hidden) since the last call.
+    void takeMoved(std::vector<Object*>& out) {
+        out.swap(moved_);
+        moved_.clear();
+        for (Object* o : out) o->movedQueued_ = false;
+    }
 
 private:
     void freeObject(Object* o);
@@ -77,6 +84,7 @@ private:
     std::vector<Component*> behaviours_;
     std::vector<Component*> pending_;
     std::vector<Object*> destroyQueue_;
+    std::vector<Object*> moved_;
     int batchDepth_ = 0;
     int dispatching_ = 0;
     std::uint64_t nextOrder_ = 1;

@@ -84,6 +84,10 @@ private:
     Vec2 builtExtent_{};
     Vec2 lastPos_{};
     float lastAngle_ = 0;
+    // On its root's shared static body (a plain shape that never moved), and counted there as live.
+    bool shared_ = false;
+    bool counted_ = false;
+    bool ownBody_ = false; // moved once, or shown or hidden alone: never shares again
 };
 
 } // namespace eng

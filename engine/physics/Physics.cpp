@@ -94,6 +94,21 @@ float materialRestitution(const Rigidbody* rb) {
     return rb ? rb->restitution : 0.0f;
 }
 
+const Object& rootOf(const Object& o) {
+    const Object* r = &o;
+    while (r->parent()) r = r->parent();
+    return *r;
+}
+
+// Quarter turns of an angle in radians, or -1 if it is not a whole number of them.
+int quarterTurns(float angle) {
+    float q = angle / (kPi / 2);
+    float n = std::round(q);
+    if (std::fabs(q - n) > 1e-4f) return -1;
+    int k = static_cast<int>(n) % 4;
+    return k < 0 ? k + 4 : k;
+}
+
 } // namespace
 
 struct Physics::Geometry {
@@ -143,6 +158,7 @@ Physics::~Physics() {
         c->physics_ = nullptr;
         c->mover_ = false;
         c->queued_ = false;
+        c->shared_ = false;
     }
     b2world_.reset();
     if (world_.physics() == this) world_.setPhysics(nullptr);
@@ -197,6 +213,7 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
 
 void Physics::add(Collider& c) {
     c.physics_ = this;
+    c.object().watchMoves();
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
     watch_.push_back({&c.object(), c.syncedVersion_});
@@ -215,6 +232,14 @@ void Physics::markDirty(Collider& c) {
 void Physics::refreshEnabled(Collider& c) {
     if (c.physics_ != this || !c.body_) return; // a body not built yet reads the state when it is
     bool on = bodyEnabled(c);
+    if (c.shared_) {
+        // A whole level shown or hidden switches its shared body; one shape alone leaves it.
+        if (on || !rootOf(c.object()).activeInHierarchy()) {
+            count(c, on);
+            return;
+        }
+        unshare(c);
+    }
     if (c.body_->IsEnabled() != on) c.body_->SetEnabled(on);
 }
 
@@ -228,6 +253,12 @@ void Physics::addMover(Collider& c) {
 void Physics::remove(Collider& c) {
     if (c.physics_ != this) return;
     Rigidbody* rb = c.rigidbody_;
+    if (c.shared_) {
+        count(c, false);
+        if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
+        c.shared_ = false;
+        c.body_ = nullptr;
+    }
     if (c.body_) {
         // The next collider to carry the Rigidbody picks up where this body was going.
         if (rb && rb->collider_ == &c && c.body_->GetType() != b2_staticBody) {
@@ -266,9 +297,62 @@ void Physics::remove(Collider& c) {
 
 // ---- Building and syncing ----
 
+bool Physics::canShare(const Collider& c) const {
+    if (c.rigidbody_ || c.ownBody_) return false;
+    const Pose p = poseOf(c.object());
+    return finite(p) && quarterTurns(p.angle) >= 0;
+}
+
+Physics::SharedBody& Physics::sharedFor(const Object& o) {
+    SharedBody& sb = shared_[&rootOf(o)];
+    if (!sb.body) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.enabled = false;
+        sb.body = b2world_->CreateBody(&def);
+    }
+    return sb;
+}
+
+void Physics::count(Collider& c, bool live) {
+    if (!c.shared_ || c.counted_ == live) return;
+    SharedBody& sb = sharedFor(c.object());
+    c.counted_ = live;
+    sb.live += live ? 1 : -1;
+    const bool on = sb.live > 0;
+    if (sb.body->IsEnabled() != on) sb.body->SetEnabled(on);
+}
+
+void Physics::unshare(Collider& c) {
+    if (!c.shared_) return;
+    count(c, false);
+    if (c.fixture_) c.body_->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+    c.body_ = nullptr;
+    c.shared_ = false;
+    c.ownBody_ = true;
+    createBody(c);
+}
+
 void Physics::createBody(Collider& c) {
     Object& o = c.object();
     Rigidbody* rb = c.rigidbody_;
+    if (canShare(c)) {
+        const Pose pose = poseOf(o);
+        if (!validLayer(o.layer))
+            Log::warn("physics: object \"" + o.name + "\" is on layer " + std::to_string(o.layer) +
+                      ", outside 0 to 31; it collides with nothing and no query finds it");
+        c.shared_ = true;
+        c.body_ = sharedFor(o).body;
+        c.lastPos_ = {pose.pos.x, pose.pos.y};
+        c.lastAngle_ = pose.angle;
+        c.builtLayer_ = o.layer;
+        c.shapeDirty_ = true;
+        markSynced(c);
+        rebuild(c);
+        count(c, bodyEnabled(c));
+        return;
+    }
     Pose pose = poseOf(o);
     if (!finite(pose)) {
         Log::warn("physics: object \"" + o.name + "\" has a non-finite transform; its collider is placed at the origin");
@@ -312,6 +396,15 @@ void Physics::rebuild(Collider& c) {
     } else {
         float r = std::fabs(fin(c.radius)) * std::max(std::fabs(s.x), std::fabs(s.y)) * kMetresPerUnit;
         g.extent = {std::max(r, kMinExtent), 0};
+    }
+    if (c.shared_) {
+        // The shared body sits at the origin: the shape goes there in world coordinates, axis
+        // aligned (only whole quarter turns share).
+        const Pose p = poseOf(o);
+        const int k = quarterTurns(p.angle);
+        const float cs = k == 0 ? 1 : k == 2 ? -1 : 0, sn = k == 1 ? 1 : k == 3 ? -1 : 0;
+        g.centre = {p.pos.x + cs * g.centre.x - sn * g.centre.y, p.pos.y + sn * g.centre.x + cs * g.centre.y};
+        if (g.shape == Collider::Shape::Box && (k == 1 || k == 3)) g.extent = {g.extent.y, g.extent.x};
     }
     if (!c.shapeDirty_ && c.fixture_ && g.shape == c.builtShape_ && c.isTrigger == c.builtTrigger_ &&
         near(g.centre, c.builtCentre_) && near(g.extent, c.builtExtent_))
@@ -362,6 +455,23 @@ bool Physics::needsSync(const Collider& c) const {
 
 void Physics::syncOne(Collider& c) {
     if (c.physics_ != this) return;
+    if (c.shared_) {
+        const Pose p = poseOf(c.object());
+        const bool moved = p.pos.x != c.lastPos_.x || p.pos.y != c.lastPos_.y || p.angle != c.lastAngle_;
+        if (moved || c.rigidbody_ || !canShare(c)) {
+            unshare(c); // a shape that moves gets a body of its own
+            if (c.rigidbody_) addMover(c);
+        } else {
+            if (c.object().layer != c.builtLayer_) {
+                c.builtLayer_ = c.object().layer;
+                c.fixture_->Refilter();
+            }
+            rebuild(c);
+            markSynced(c);
+        }
+        c.quietScans_ = 0;
+        return;
+    }
     if (!c.body_) {
         createBody(c);
     } else {
@@ -443,13 +553,26 @@ void Physics::markSynced(Collider& c) {
     watch_[c.index_].version = c.syncedVersion_;
 }
 
+void Physics::syncMoved() {
+    // Only objects that moved since the last sync: World keeps the list as transforms change.
+    world_.takeMoved(moved_);
+    for (Object* o : moved_) {
+        if (o->isDestroyed()) continue;
+        for (auto& up : o->components()) {
+            auto* c = dynamic_cast<Collider*>(up.get());
+            if (!c || c->physics_ != this || c->isDestroyed()) continue;
+            if (o->transformVersion() != c->syncedVersion_) {
+                syncOne(*c);
+                addMover(*c);
+            }
+        }
+    }
+}
+
 void Physics::syncMovers() {
     flushDirty();
     // Only where shapes are matters to a query; body types and materials wait for the step.
-    for (std::size_t i = 0; i < movers_.size(); ++i) {
-        Collider* c = movers_[i];
-        if (c->object().transformVersion() != c->syncedVersion_) syncOne(*c);
-    }
+    syncMoved();
 }
 
 void Physics::syncTransforms() {
@@ -458,13 +581,7 @@ void Physics::syncTransforms() {
     // The scan reads only the packed watch list and each object's version: one cache line per
     // tile. Layer and trigger edits of a resting shape wait for its next sync; queries read the
     // live layer anyway, and Box2D's filter (ShouldCollide) reads it for every new pair.
-    for (std::size_t i = 0; i < watch_.size(); ++i) {
-        const Watch& w = watch_[i];
-        if (w.object && w.object->transformVersion() != w.version) {
-            syncOne(*colliders_[i]);
-            addMover(*colliders_[i]);
-        }
-    }
+    syncMoved();
     bool demoted = false;
     for (Collider* c : movers_) {
         if (needsSync(*c)) syncOne(*c);

@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 class b2World;
+class b2Body;
 
 namespace eng {
 
@@ -71,6 +73,7 @@ private:
     void createBody(Collider& c);
     bool needsSync(const Collider& c) const;
     void syncMovers();
+    void syncMoved();
     void flushDirty();
     void compact();
     void addMover(Collider& c);
@@ -78,6 +81,16 @@ private:
     void writeBack();
     void deliverContacts();
     void queryCircle(Vec2 centre, float radius, std::uint32_t layerMask);
+    struct SharedBody {
+        b2Body* body = nullptr;
+        int live = 0;
+    };
+    bool canShare(const Collider& c) const;
+    SharedBody& sharedFor(const Object& o);
+    void count(Collider& c, bool live);
+    void unshare(Collider& c);
+    std::unordered_map<const Object*, SharedBody> shared_;
+    std::vector<Object*> moved_;
 
     World& world_;
     std::unique_ptr<b2World> b2world_;

@@ -13,13 +13,15 @@ namespace {
 LevelObject* levelObjectOf(eng::Object* o) { return o ? o->getComponent<LevelObject>() : nullptr; }
 
 // Shows frame f of a blink or glint, or the resting frame 0 outside its first `frames` steps.
-void showFrame(const std::vector<eng::Object*>& objects, const std::vector<const eng::Sprite*>& sprites, int f,
-               int frames) {
+void showFrame(const std::vector<eng::Object*>& objects, std::vector<eng::SpriteRenderer*>& renderers,
+               const std::vector<const eng::Sprite*>& sprites, int f, int frames) {
     if (sprites.empty()) return;
+    while (renderers.size() < objects.size())
+        renderers.push_back(objects[renderers.size()]->getComponentInChildren<eng::SpriteRenderer>());
     const std::size_t i = f < frames ? static_cast<std::size_t>(f) : 0;
     const eng::Sprite* s = sprites[i < sprites.size() ? i : 0];
-    for (eng::Object* o : objects)
-        if (auto* sr = o->getComponentInChildren<eng::SpriteRenderer>()) sr->sprite = s;
+    for (eng::SpriteRenderer* sr : renderers)
+        if (sr) sr->sprite = s;
 }
 
 } // namespace
@@ -90,8 +92,8 @@ void Level::fixedUpdate() {
         }
     }
     // Every mine blinks and every metal tile glints in step, from the shared clock.
-    showFrame(mines, gc->mineSprites, gc->timer % 90, 15);
-    showFrame(metalTiles, gc->metalTileSprites, gc->timer % 140, 16);
+    showFrame(mines, mineRenderers_, gc->mineSprites, gc->timer % 90, 15);
+    showFrame(metalTiles, metalRenderers_, gc->metalTileSprites, gc->timer % 140, 16);
 }
 
 } // namespace tw

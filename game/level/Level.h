@@ -37,6 +37,7 @@
 
 namespace eng {
 class Object;
+class SpriteRenderer;
 }
 
 namespace tw {
@@ -102,6 +103,8 @@ public:
 
 private:
     bool linked_ = false;
+    // The pictures of mines and metal tiles, found once per object rather than every step.
+    std::vector<eng::SpriteRenderer*> mineRenderers_, metalRenderers_;
 };
 
 } // namespace tw

@@ -15,6 +15,7 @@ namespace tw {
 
 void Spinner::start() {
     ownLevel();
+    renderer_ = object().getComponent<eng::SpriteRenderer>();
     object().translate({10, -10, 0});
     speed = 1;
 }
@@ -36,7 +37,7 @@ bool Spinner::probeFindsGround(eng::Object* probe) {
 
 void Spinner::fixedUpdate() {
     if (!spinnerSprites.empty())
-        if (auto* sr = object().getComponent<eng::SpriteRenderer>())
+        if (auto* sr = renderer_)
             sr->sprite = spinnerSprites[static_cast<std::size_t>((timer() / 2) %
                                                                  static_cast<int>(spinnerSprites.size()))];
     if (frozen()) return;

@@ -6,6 +6,7 @@
 
 namespace eng {
 class Collider;
+class SpriteRenderer;
 class Object;
 struct Sprite;
 } // namespace eng
@@ -36,6 +37,7 @@ public:
 private:
     bool probeFindsGround(eng::Object* probe);
     std::vector<eng::Collider*> found_; // query scratch, kept between steps
+    eng::SpriteRenderer* renderer_ = nullptr;
 };
 
 } // namespace tw
