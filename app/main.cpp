@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "app/AppOptions.h"
 #include "engine/core/Engine.h"
@@ -35,7 +37,17 @@ int main(int argc, char** argv) {
     tw::ServicesSetup::install(engine, opts.settings);
     tw::registerScenes(engine, opts.settings);
     engine.loadSceneNow(tw::firstSceneName());
-    engine.run(opts.frames);
+    long frames = opts.frames;
+    // Start-up benchmark hook: stamp the monotonic clock once the first frame is done.
+    if (std::getenv("TUMBLEWAG_FIRST_FRAME_STAMP") && frames != 0) {
+        engine.runFrame();
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::printf("first-frame-ns %lld\n", static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+        std::fflush(stdout);
+        if (frames > 0) --frames;
+    }
+    engine.run(frames);
     if (!opts.screenshot.empty() && !engine.screenshot(opts.screenshot)) {
         std::fprintf(stderr, "tumblewag: could not save the screenshot %s\n", opts.screenshot.c_str());
         return 1;

@@ -15,12 +15,11 @@ using Sprites = DogController::Sprites;
 
 // A two-segment body for the stretch table: the first points `before`, the head `head`.
 void twoSegments(DogController& dog, D before, D head, D rt) {
-    BodyPart& tail = dog.bodyParts[0];
-    tail.direction = before;
-    tail.length = 30;
-    dog.bodyParts.emplace_back();
+    dog.bodyParts[0].direction = before;
+    dog.bodyParts[0].length = 30;
+    dog.bodyParts.emplace_back(); // may move the first segment: look it up again below
     BodyPart& h = dog.bodyParts.back();
-    h.position = tail.getEndPosition(-2.5f);
+    h.position = dog.bodyParts[0].getEndPosition(-2.5f);
     h.direction = head;
     h.length = 20;
     h.relativeTurn = rt;

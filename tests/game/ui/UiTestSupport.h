@@ -83,7 +83,9 @@ public:
     // One frame with the pointer at a world point.
     void frame(eng::Vec2 world, bool down, bool up, std::uint32_t keys = 0) {
         eng::InputState in;
-        in.pointerPosition = game.camera->worldToScreen(world);
+        // After a scene change the old camera is gone; a scene without one gets the screen corner.
+        eng::Camera* cam = engine().mainCamera();
+        in.pointerPosition = cam ? cam->worldToScreen(world) : eng::Vec2{};
         in.pointerDown = down;
         in.pointerUp = up;
         in.pointerHeld = held_ = (held_ || down) && !up;
@@ -111,7 +113,9 @@ public:
         // Leave the pointer on empty sky, so a later frame cannot see a stale press.
         frame(offButtons(), false, false);
     }
-    eng::Vec2 offButtons() const { return game.camera->object().worldPosition().xy() + eng::Vec2{0, -100}; }
+    eng::Vec2 offButtons() { return camera().object().worldPosition().xy() + eng::Vec2{0, -100}; }
+    // The scene's camera now: a reloaded scene has a new one.
+    eng::Camera& camera() { return *engine().mainCamera(); }
 
     bool keyboard = false;
     bool touchScreen = false;
