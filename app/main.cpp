@@ -5,6 +5,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "game/services/ServicesSetup.h"
 #include "scenes/Scenes.h"
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     }
 
     eng::Engine engine(opts.engine);
+    if (!opts.engine.headless && engine.platform().isHeadless()) {
+        // Running on without a window would look like a hang; say why and stop.
+        std::fprintf(stderr, "tumblewag: no window could be opened (is a display available?); "
+                             "use --headless to run without one\n");
+        return 1;
+    }
     // The platform services come first: the intro signs in and starts analytics.
     tw::ServicesSetup::install(engine, opts.settings);
     tw::registerScenes(engine, opts.settings);
