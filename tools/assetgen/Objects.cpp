@@ -584,30 +584,40 @@ void drawKennel(cairo_t* cr, double ox, double oy, double lit, double flag, doub
     cairo_restore(cr);
 }
 
+// Where the game's dog stands when the wake-up ends: its head object 1 right of and 19 above the
+// basket picture's pivot (the middle of the basket's floor line, which the basket template hangs
+// on the floor). The last frames with the dog draw it there in its standing pose, so the real dog
+// takes over without a jump.
+constexpr double kBasketDogX = 1, kBasketDogY = 19;
+// Room above the basket for the hop and the sleeping "z".
+constexpr double kBasketHeadroom = 40;
+
 void drawBasket(cairo_t* cr, int i) {
-    // The dog sleeps, wakes, stretches and hops out; the last frames show the empty basket.
+    // The dog sleeps, wakes, stretches, springs up and drops back to stand in the basket; the last
+    // frame shows the empty basket (the real dog stands in front of it from then on).
+    cairo_translate(cr, 0, kBasketHeadroom);
     const double cx = 22, base = 30;
     auto back = [&](cairo_t* k) { pathEllipse(k, cx, base - 9, 19, 6); };
     drawShape(cr, back, Look{pal::woodDark, 1.2, pal::ink});
     pathEllipse(cr, cx, base - 9, 16, 4.4);
     fillWith(cr, hex(0xe86a7a)); // cushion
-    double hop = 0, sleep = 1, stretch = 0;
+    double sleep = 1, stretch = 0, rise = 0;
     if (i < 12) sleep = 1;
     else if (i < 18) {
         sleep = 1 - smooth((i - 12) / 5.0);
         stretch = smooth((i - 12) / 5.0);
-    } else if (i < 27) {
+    } else {
         sleep = 0;
         stretch = 1;
-        hop = (i - 17) / 9.0;
-    } else hop = 2;
-    if (hop < 1.0) {
+        rise = std::min(1.0, (i - 17) / 4.0); // 18..21 spring up out of the curl
+    }
+    if (i < 22) {
         double breathe = 0.3 * std::sin(i * kPi / 3);
-        double y = base - 12 - 22 * std::sin(hop * kPi / 2) * (hop > 0 ? 1 : 0) - 3 * stretch;
+        double y = base - 12 - 3 * stretch - 16 * std::sin(rise * kPi / 2);
         cairo_save(cr);
-        if (hop > 0) {
-            cairo_translate(cr, cx + 10 * hop, y);
-            cairo_rotate(cr, deg(-20 * hop));
+        if (rise > 0) {
+            cairo_translate(cr, cx + 4 * rise, y);
+            cairo_rotate(cr, deg(-20 * rise));
             cairo_translate(cr, -cx, -y);
         }
         // curled body
@@ -628,7 +638,8 @@ void drawBasket(cairo_t* cr, int i) {
             drawText(cr, "z", cx - 1 + 6 * zt, base - 22 - 8 * zt, st);
         }
     }
-    double bounce = i >= 27 ? 0.6 * std::sin((i - 27) * kPi / 2.5) * (31 - i) / 4.0 : 0;
+    // The dog lands at 26 and the basket gives a little under it.
+    double bounce = i >= 26 && i < 31 ? 0.6 * std::sin((i - 26) * kPi / 2.5) * (31 - i) / 5.0 : 0;
     auto front = [&](cairo_t* k) {
         cairo_new_sub_path(k);
         cairo_move_to(k, cx - 20, base - 10 + bounce);
@@ -642,6 +653,16 @@ void drawBasket(cairo_t* cr, int i) {
         cairo_line_to(cr, x + 1.5, base - 1);
     }
     strokeWith(cr, withAlpha(pal::woodDark, 0.8), 0.8);
+    if (i >= 22 && i < 31) {
+        // Standing, in front of the rim as the game draws the dog: dropping in from the top of the
+        // hop (22..25), a squash as it lands (26, 27), then the pose the real dog takes over.
+        StandingPose p;
+        double drop = i <= 25 ? 16 * std::cos((i - 21) / 4.0 * kPi / 2) : 0;
+        if (i == 26) p.squashX = 1.08, p.squashY = 0.9;
+        if (i == 27) p.squashX = 0.97, p.squashY = 1.04;
+        if (i <= 25) p.head.head.earSwing = -14 * (1 - (i - 22) / 4.0);
+        drawStandingDog(cr, cx + kBasketDogX, base - kBasketDogY - drop, p);
+    }
 }
 
 void drawBigHouse(cairo_t* cr) {
@@ -754,8 +775,10 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
                                      [=](cairo_t* cr) { drawGemCollect(cr, 16, 16, 1.0, pal::cyan, pal::cyanDark, i); }, true));
             out.push_back(makeSprite(frameName("gem/big_collect_", i), 64, 64, kObjPpu, 32, 32,
                                      [=](cairo_t* cr) { drawGemCollect(cr, 32, 32, 2.0, pal::violet, pal::violetDark, i); }, true));
-            out.push_back(makeSprite(frameName("key/collect_", i), 32, 32, kObjPpu, 16, 16, [=](cairo_t* cr) {
+            // Room around the 32-unit burst for the key, which grows as it jumps.
+            out.push_back(makeSprite(frameName("key/collect_", i), 40, 40, kObjPpu, 20, 20, [=](cairo_t* cr) {
                 // the key jumps, spins once and bursts into gold sparks
+                cairo_translate(cr, 4, 4);
                 double t = i / 11.0;
                 cairo_new_path(cr);
                 cairo_arc(cr, 16, 16, 3 + 11 * std::sqrt(t), 0, 2 * kPi);
@@ -809,8 +832,9 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
             lockBody(cr, 10, 20);
         }));
         for (int i = 0; i < 8; ++i) {
-            out.push_back(makeSprite(frameName("door/clang_", i), 30, 30, kObjPpu, 15, 15,
-                                     [i](cairo_t* cr) { drawClang(cr, 15, 15, 12, i, pal::warn); }, true));
+            // The rays reach about 1.35 R from the middle.
+            out.push_back(makeSprite(frameName("door/clang_", i), 34, 34, kObjPpu, 17, 17,
+                                     [i](cairo_t* cr) { drawClang(cr, 17, 17, 12, i, pal::warn); }, true));
             out.push_back(makeSprite(frameName("hand/clang_", i), 24, 24, kObjPpu, 12, 12,
                                      [i](cairo_t* cr) { drawClang(cr, 12, 12, 9, i, pal::white); }, true));
         }
@@ -839,7 +863,8 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
                                      [=](cairo_t* cr) { drawKennel(cr, 1, 6, lit, i == 0 ? 0 : flag, sp); }));
         }
         for (int i = 0; i < 32; ++i)
-            out.push_back(makeSprite(frameName("dog_basket/basket_", i), 44, 60, kObjPpu, 22, 30,
+            out.push_back(makeSprite(frameName("dog_basket/basket_", i), 44, 60 + kBasketHeadroom, kObjPpu, 22,
+                                     30 + kBasketHeadroom,
                                      [i](cairo_t* cr) { drawBasket(cr, i); }, true));
         out.push_back(makeSprite("big_dog_house/house", 140, 118, kObjPpu * 0.8, 70, 116, drawBigHouse));
         return out;

@@ -9,6 +9,8 @@ namespace tw::assetgen {
 namespace {
 
 constexpr double kUiPpu = 5.5;
+// The video buttons' label: between the play mark's right edge (-12) and the face's (+36.8).
+constexpr double kVideoLabelX = 12;
 constexpr double kPanelPpu = 5.0;
 
 const Rgba kBtnGreen = hex(0x58c44a), kBtnOrange = hex(0xf29a35), kBtnBlue = hex(0x3f9be8), kBtnRed = hex(0xe8504a),
@@ -448,6 +450,8 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
             drawShape(cr, [](cairo_t* k) { pathRoundRect(k, -30, -7, 18, 14, 3); }, Look{pal::white, 1.1, pal::ink});
             pathPolygon(cr, {{-24, -3.5}, {-17.5, 0}, {-24, 3.5}});
             fillWith(cr, kBtnViolet);
+            // centred in the room right of the play mark
+            cairo_translate(cr, kVideoLabelX, 0);
             label(cr, "FREE", 10);
         });
         out.push_back(makeSprite("ui/checkpoint_video_grey", 80, 32, kUiPpu, 40, 16, [](cairo_t* cr) {
@@ -455,6 +459,7 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
                 drawShape(c, [](cairo_t* k) { pathRoundRect(k, -30, -7, 18, 14, 3); }, Look{hex(0xdcd6cf), 1.1, pal::ink});
                 pathPolygon(c, {{-24, -3.5}, {-17.5, 0}, {-24, 3.5}});
                 fillWith(c, kBtnGrey);
+                cairo_translate(c, kVideoLabelX, 0);
                 label(c, "FREE", 10, hex(0xdcd6cf));
             });
         }));
@@ -465,8 +470,9 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
         out.push_back(makeSprite("ui/curtain_torso", 1, kCurtainH, 3.6, 0.5, kCurtainH / 2, curtainTorso));
         out.push_back(makeSprite("ui/curtain_face", kCurtainW, kCurtainH, 3.6, kCurtainW / 2, kCurtainH / 2, curtainFace));
         out.push_back(makeSprite("ui/curtain_butt", kCurtainW, kCurtainH, 3.6, kCurtainW / 2, kCurtainH / 2, curtainButt));
-        // Plain white: the transition tints its cover and the title tints its darkening sheet.
-        for (const char* n : {"ui/transition_cover", "ui/darken"})
+        // Plain white: the transition tints its cover, the title its darkening sheet and the
+        // desktop's rewarded-video stand-in its screen.
+        for (const char* n : {"ui/transition_cover", "ui/darken", "ui/video_overlay"})
             out.push_back(makeSprite(n, 50, 50, 0.5, 25, 25, [](cairo_t* cr) {
                 setColor(cr, pal::white);
                 cairo_paint(cr);

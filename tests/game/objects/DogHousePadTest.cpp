@@ -6,6 +6,7 @@
 #include "game/ui/UIController.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tw {
@@ -166,6 +167,15 @@ TEST(DogHousePad, TheDogWakesInItsBasketWhereItStarts) {
     EXPECT_EQ(pad.dogBasketTimer, 0);
     EXPECT_EQ(g.dog().autoStartTimer, 0);
     EXPECT_EQ(g.dog().headSpriteDisplay->color, (eng::Color{1, 1, 1, 1}));
+    // The wake-up's last frames draw the dog standing with its head 1 right of and 19 above the
+    // basket picture's pivot; the dog that takes over stands just there.
+    std::vector<eng::SpriteRenderer*> drawers;
+    basket->getComponentsInChildren(drawers);
+    auto shown =
+        std::find_if(drawers.begin(), drawers.end(), [](const eng::SpriteRenderer* r) { return r->enabled; });
+    ASSERT_NE(shown, drawers.end());
+    const eng::Vec2 pivot = (*shown)->object().worldPosition().xy();
+    EXPECT_EQ(g.dog().object().worldPosition().xy() - pivot, (eng::Vec2{1, 19}));
     g.key(D::UP);
     EXPECT_EQ(DogController::state, S::EXTENDING);
 }
