@@ -136,7 +136,7 @@ void buildLevelSelect(eng::Object& root) {
     eng::Object& slash = child(row, "Slash", {22, 0});
     slash.setLocalRotation(-20);
     slash.setLocalScale({2.6f / 50, 18.0f / 50, 1});
-    draw(slash, "ui/transition_cover", uiorder::DIALOG + 2).color = kInk;
+    draw(slash, "ui/darken", uiorder::DIALOG + 2).color = kInk;
     ls.number2 = &number(row, "Available", {42, 0}, 0.7f, TextComponent::LEFT, uiorder::DIALOG + 2);
 }
 

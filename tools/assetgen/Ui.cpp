@@ -470,13 +470,25 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
         out.push_back(makeSprite("ui/curtain_torso", 1, kCurtainH, 3.6, 0.5, kCurtainH / 2, curtainTorso));
         out.push_back(makeSprite("ui/curtain_face", kCurtainW, kCurtainH, 3.6, kCurtainW / 2, kCurtainH / 2, curtainFace));
         out.push_back(makeSprite("ui/curtain_butt", kCurtainW, kCurtainH, 3.6, kCurtainW / 2, kCurtainH / 2, curtainButt));
-        // Plain white: the transition tints its cover, the title its darkening sheet and the
-        // desktop's rewarded-video stand-in its screen.
-        for (const char* n : {"ui/transition_cover", "ui/darken", "ui/video_overlay"})
+        // Plain white: the title tints its darkening sheet, the desktop's rewarded-video stand-in
+        // its screen and the level select its slash.
+        for (const char* n : {"ui/darken", "ui/video_overlay"})
             out.push_back(makeSprite(n, 50, 50, 0.5, 25, 25, [](cairo_t* cr) {
                 setColor(cr, pal::white);
                 cairo_paint(cr);
             }));
+        // The transition tints its cover with no red at all; drawn as a sky (green and blue falling
+        // off towards the top, as the title's sky does) it becomes a soft blue instead of a flat
+        // full-screen cyan.
+        out.push_back(makeSprite("ui/transition_cover", 50, 50, 2, 25, 25, [](cairo_t* cr) {
+            cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 50);
+            cairo_pattern_add_color_stop_rgb(sky, 0, 1, 0.70, 0.92);
+            cairo_pattern_add_color_stop_rgb(sky, 0.7, 1, 0.80, 0.95);
+            cairo_pattern_add_color_stop_rgb(sky, 1, 1, 0.84, 0.97);
+            cairo_set_source(cr, sky);
+            cairo_paint(cr);
+            cairo_pattern_destroy(sky);
+        }));
         out.push_back(makeSprite("ui/logo", 240, 80, kUiPpu, 120, 40, [](cairo_t* cr) { drawLogo(cr, 240, 80); }));
         for (int f = 0; f < 2; ++f)
             out.push_back(makeSprite(frameName("ui/loading_", f, 1), 40, 34, kUiPpu, 20, 17, [f](cairo_t* cr) { drawLoading(cr, f); }));
