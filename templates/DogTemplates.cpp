@@ -54,9 +54,13 @@ void buildDog(eng::Object& root) {
     eng::Object* front = e.world().createObject("colliderFront", colliders);
     eng::Object* left = e.world().createObject("colliderLeft", colliders);
     eng::Object* right = e.world().createObject("colliderRight", colliders);
+    // The side probes reach 5 to either side (3 out, radius 2). A turn starts its head 2.5 behind an
+    // end that stopped at least 3 short of a surface ahead, so a head turned just before it reached
+    // a ceiling runs at least 5.5 under it: its sides must not find the ceiling it runs along and
+    // grab it as if it were a wall.
     front->setLocalPosition(0, 5);
-    left->setLocalPosition(-4, 5);
-    right->setLocalPosition(4, 5);
+    left->setLocalPosition(-3, 5);
+    right->setLocalPosition(3, 5);
 
     DogController& d = root.addComponent<DogController>();
     d.colliders = colliders;

@@ -62,6 +62,33 @@ TEST(DogMetal, AHeadCaughtOffCentreStumblesAroundTheEdge) {
     EXPECT_NEAR(dog.bodyParts[0].position.x, 113, 1e-3);
 }
 
+// A turn taken on the last step before the head would reach the ceiling sends the new head along
+// the ceiling 5.5 to 6 units under it. Its side probes must not take the ceiling it runs along for
+// something to grab: the dog would flip against a wall that is not there and stand inside the
+// ceiling. It runs on to the wall and stands on the wall's face, just under the ceiling.
+TEST(DogGrab, ATurnJustUnderTheCeilingRunsOnToTheWall) {
+    DogGame g("turn-under-ceiling", withFile("dog_turn_under_ceiling"));
+    g.frames(2);
+    DogController& dog = g.dog();
+    ASSERT_NEAR(dog.bodyParts[0].position.y, -213, 1e-3) << "standing on the floor at y -220";
+    g.key(D::UP);
+    // The key's frame steps first (2.1 more) and then turns: on that step the head ends 3 to 3.5
+    // under the ceiling, one step short of its front probe reaching it.
+    ASSERT_GT(g.until([&] { return g.head().getEndPosition(0).y + 2.1f > -83.5f; }), 0);
+    g.key(D::RIGHT);
+    ASSERT_EQ(DogController::state, S::EXTENDING);
+    ASSERT_EQ(dog.bodyParts.size(), 2u);
+    ASSERT_GT(g.head().position.y, -86);
+    ASSERT_LT(g.head().position.y, -85.5f);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LEGS_RETRACTING; }), 0);
+    EXPECT_GT(g.head().getEndPosition(0).x, 290) << "grabbed at the wall, not along the ceiling";
+    ASSERT_GT(g.until([&] { return DogController::state == S::IDLE; }), 0);
+    ASSERT_EQ(dog.bodyParts.size(), 1u);
+    EXPECT_EQ(dog.startOrientation, D::LEFT);
+    EXPECT_NEAR(dog.bodyParts[0].position.x, 293, 1e-3);
+    EXPECT_NEAR(dog.bodyParts[0].position.y, -87, 1e-3);
+}
+
 namespace {
 
 // Up 40, right to x `rightTo`, then down: the head ends up beside the dog's own first segment.

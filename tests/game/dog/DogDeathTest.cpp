@@ -99,7 +99,9 @@ TEST(DogDeath, ADeadlyTouchBeatsAGrabInTheSameStep) {
     DogGame g("deadly-first", withFile("dog_mine_ground"));
     g.frames(2);
     DogController& dog = g.dog();
-    // The head end just under row 6: its probes reach the mine (bottom -137) and the crate (-140).
+    // The head end just under row 6 and 2 right of the pad's x 115: the front probe reaches the mine
+    // (bottom -137, right side x 117), the right one (3 out) the crate (bottom -140, from x 120).
+    dog.bodyParts[0].position.x = 117;
     dog.bodyParts[0].length = -135.5f - 3 - dog.bodyParts[0].position.y;
     EXPECT_EQ(dog.collision(true, -4), 0);
     // Both were there to be felt: the mine ahead, the crate on the right.
