@@ -344,15 +344,16 @@ void drawFinger(cairo_t* cr) {
 }
 
 void drawKeyHint(cairo_t* cr, int frame) {
-    // Arrow keys; each key lights in turn (even frames pressed, odd frames released).
-    int active = frame / 2;        // 0 up, 1 right, 2 down, 3 left
+    // The arrow keys, all four lit and pressed together on even frames, at rest on odd ones. The
+    // hint says "the arrows work too"; lighting one key at a time would show a direction of its own,
+    // out of step with the finger's demonstration beside it.
     bool pressed = frame % 2 == 0;
     struct K {
         double x, y, rot;
     } keys[4] = {{24, 4, 0}, {36, 18, 90}, {24, 18, 180}, {12, 18, 270}};
     for (int i = 0; i < 4; ++i) {
-        bool on = i == active;
-        double sink = on && pressed ? 1.6 : 0;
+        bool on = pressed;
+        double sink = on ? 1.6 : 0;
         cairo_save(cr);
         cairo_translate(cr, keys[i].x - 5.5, keys[i].y);
         auto base = [](cairo_t* k) { pathRoundRect(k, 0, 2, 11, 11, 2.5); };
