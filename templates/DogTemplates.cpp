@@ -67,7 +67,8 @@ void buildDog(eng::Object& root) {
     d.colliderFront = front;
     d.colliderLeft = left;
     d.colliderRight = right;
-    d.groundCollisionMask = e.physics().mask({GROUND_LAYER});
+    d.groundCollisionMask = e.physics().mask({GROUND_LAYER, DOGHOUSE_LAYER});
+    d.passBehindMask = e.physics().mask({DOGHOUSE_LAYER});
 
     d.startStraightSprites = frames(res, "dog/start_straight_", 9);
     d.startSideSprites = frames(res, "dog/start_side_", 9);

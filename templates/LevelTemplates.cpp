@@ -29,10 +29,11 @@
 //   switch                switch        full cell                      grab it; the landing switches colours
 //   red_tile, blue_tile   ground        full cell (on only while lit)  solid only in its colour
 //   flip_tile             ground        full cell, "FlipTile" layer    passable until crossed the wrong way
-//   doghouse              doghouse      the kennel's upper part        grab it (from above, or from a kerb
-//                                                                      beside it): reports to the pad; the
-//                                                                      dog on the pad stands below it, free
-//                                                                      to leave sideways
+//   doghouse              doghouse      the kennel's roof, x -4 to 24, grab it (from above, or from a kerb
+//                         "DogHouse"    y 4 to 20 (its flat ridge on   beside it): reports to the pad; the
+//                         layer         the grid line above the cell)  dog on the pad stands below it, free
+//                                                                      to leave sideways, and a head rising
+//                                                                      from there passes behind it
 //   doghouse_pad          ground        full cell                      the floor the house stands on
 //   doghouse_big          ground        the house's body               the last house of the strip
 //   gem_small, key        -             none                           collected by distance to the head
@@ -127,7 +128,7 @@ const std::vector<TemplateSpec>& specs() {
         {"blue_tile", "colour_tile/blue_04", "ground", kCell},
         {"spikes", "spikes/spikes", "deadly", {Shape::Box, {16, 13}, {10, -11.5f}, 0}},
         {"doghouse_pad", "doghouse/pad", "ground", kCell, GROUND_LAYER, false, padBehaviour},
-        {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 16}, {10, 12}, 0}},
+        {"doghouse", "doghouse/house_00", "doghouse", {Shape::Box, {28, 16}, {10, 12}, 0}, DOGHOUSE_LAYER},
         {"doghouse_big", "big_dog_house/house", "ground", {Shape::Box, {100, 90}, {0, 45}, 0}},
         {"dog_basket", "dog_basket/basket_00", "", kNoShape, GROUND_LAYER, false, basketBehaviour},
         {"flip_tile", "flip_tile/plain_00", "ground", kCell, FLIP_TILE_LAYER},

@@ -607,9 +607,12 @@ int DogController::collision(bool triggerRetract, float headOffset) {
         colliders->setLocalRotation(angleFromDirection(bodyParts.back().direction));
     }
     eng::Physics& physics = engine().physics();
+    // A dog stands in front of its house: a head rising from the pad goes up behind the house.
+    const std::uint32_t mask =
+        bodyParts.back().direction == D::UP ? groundCollisionMask & ~passBehindMask : groundCollisionMask;
     auto probe = [&](eng::Object* o) -> eng::Collider* {
         if (!o) return nullptr;
-        return physics.overlapCircle(o->worldPosition().xy(), 2, groundCollisionMask);
+        return physics.overlapCircle(o->worldPosition().xy(), 2, mask);
     };
     eng::Collider* front = probe(colliderFront);
     eng::Collider* left = probe(colliderLeft);

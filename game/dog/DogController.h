@@ -69,6 +69,7 @@ public:
     eng::Object* colliderLeft = nullptr;
     eng::Object* colliderRight = nullptr;
     std::uint32_t groundCollisionMask = 0; // flip tiles may add their layer
+    std::uint32_t passBehindMask = 0;      // what a rising head passes behind: the dog houses
 
     std::vector<BodyPart> bodyParts; // tail first; never empty after creation
     eng::Object* legs = nullptr;

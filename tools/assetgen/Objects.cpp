@@ -526,48 +526,59 @@ void drawPad(cairo_t* cr) {
     strokeWith(cr, hex(0x9c8a70), 0.7);
 }
 
-// The kennel stands on the top of its cell's bottom edge; frame 0 is dark, the last one lit.
-void drawKennel(cairo_t* cr, double ox, double oy, double lit, double flag, double sparkleT) {
+// The kennel, drawn in the cell's frame: x right from the cell's left edge, y up from its top edge
+// (the template's origin), on a canvas whose top-left corner is (-kKennelLeft, kKennelTop). It stands
+// on the cell's bottom edge (y -20); its roof is flat on top at y 20, the grid line the dog lands on,
+// from x -4 to 24, the house's grab box; the flag rises from the right end of the ridge. Frame 0 is
+// dark, the last one lit.
+constexpr double kKennelLeft = 9, kKennelTop = 32;
+void drawKennel(cairo_t* cr, double lit, double flag, double sparkleT) {
     cairo_save(cr);
-    cairo_translate(cr, ox, oy);
+    // Cairo's y runs down: the cell's top-left corner at the origin, so a height h is drawn at -h.
+    cairo_translate(cr, kKennelLeft, kKennelTop);
     Rgba wall = mix(hex(0xa88f74), hex(0xe0a25a), lit);
     Rgba roof = mix(hex(0x7a6a64), hex(0xd8463c), lit);
-    // flag pole on the roof
-    cairo_move_to(cr, 25, 6);
-    cairo_line_to(cr, 25, -4);
+    // flag pole on the ridge's right end
+    cairo_move_to(cr, 22, -19);
+    cairo_line_to(cr, 22, -30);
     strokeWith(cr, pal::ink, 1.3);
-    double fy = lerp(4, -4, flag);
-    drawShape(cr, [&](cairo_t* k) { pathPolygon(k, {{25.6, fy}, {32, fy + 2}, {25.6, fy + 4}}); },
+    double fy = -lerp(26.5, 30, flag); // the flag's top edge
+    drawShape(cr, [&](cairo_t* k) { pathPolygon(k, {{22.6, fy}, {28.5, fy + 2}, {22.6, fy + 4}}); },
               Look{mix(hex(0x8a8a8a), pal::gold, flag), 0.8, pal::ink});
-    auto walls = [](cairo_t* k) { pathRoundRect(k, 2, 14, 32, 22, 2); };
+    auto walls = [](cairo_t* k) { pathRoundRect(k, -6, -7, 32, 27, 2); };
     drawShape(cr, walls, Look{wall, 1.5, pal::ink, 1.2, {}, 0.25});
-    for (double y : {20.0, 26.0, 32.0}) {
-        cairo_move_to(cr, 3, y);
-        cairo_line_to(cr, 33, y);
+    for (double y : {15.0, 9.0, 3.0}) {
+        cairo_move_to(cr, -5, y);
+        cairo_line_to(cr, 25, y);
     }
     strokeWith(cr, withAlpha(darken(wall, 0.3), 0.6), 0.6);
-    auto roofShape = [](cairo_t* k) {
-        pathPolygon(k, {{-1, 16.5}, {18, 2}, {37, 16.5}, {33.5, 18}, {18, 6.5}, {2.5, 18}});
-    };
+    // the roof: overhanging eaves at height 4, a flat ridge cap from 17 to 20
+    auto roofShape = [](cairo_t* k) { pathPolygon(k, {{-8.5, -4}, {-4, -17.5}, {24, -17.5}, {28.5, -4}}); };
     drawShape(cr, roofShape, Look{roof, 1.4, pal::ink, 0.9, {}, 0.3});
+    for (auto [y, half] : {std::pair{-8.5, 16.5}, std::pair{-13.0, 15.0}}) {
+        cairo_move_to(cr, 10 - half, y);
+        cairo_line_to(cr, 10 + half, y);
+    }
+    strokeWith(cr, withAlpha(darken(roof, 0.35), 0.7), 0.7);
+    drawShape(cr, [](cairo_t* k) { pathRoundRect(k, -5, -20, 30, 3, 1.2); }, Look{darken(roof, 0.2), 1.1, pal::ink});
     // door arch, glowing warm when lit
     auto door = [](cairo_t* k) {
         cairo_new_sub_path(k);
-        cairo_move_to(k, 12, 36);
-        cairo_line_to(k, 12, 26);
-        cairo_arc(k, 18, 26, 6, kPi, 2 * kPi);
-        cairo_line_to(k, 24, 36);
+        cairo_move_to(k, 4, 20);
+        cairo_line_to(k, 4, 10);
+        cairo_arc(k, 10, 10, 6, kPi, 2 * kPi);
+        cairo_line_to(k, 16, 20);
         cairo_close_path(k);
     };
     drawShape(cr, door, Look{mix(hex(0x2a211e), hex(0xffcf6a), lit * 0.85), 1.3, pal::ink});
     // bone sign over the door
     drawUnion(cr, [](cairo_t* k) {
-        pathRoundRect(k, 13.5, 15.2, 9, 2.6, 1.3);
-        for (double x : {13.5, 22.5})
-            for (double y : {15.4, 17.6}) pathCircle(k, x, y, 1.4);
+        pathRoundRect(k, 5.5, -2.3, 9, 2.6, 1.3);
+        for (double x : {5.5, 14.5})
+            for (double y : {-2.1, 0.1}) pathCircle(k, x, y, 1.4);
     }, Look{mix(hex(0xcfc8bd), pal::white, lit), 0.7, pal::ink});
     if (lit > 0.05) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(18, 30, 0, 18, 30, 14);
+        cairo_pattern_t* g = cairo_pattern_create_radial(10, 8, 0, 10, 8, 16);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.4, 0.45 * lit);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.85, 0.4, 0);
         cairo_set_source(cr, g);
@@ -578,7 +589,7 @@ void drawKennel(cairo_t* cr, double ox, double oy, double lit, double flag, doub
         for (int k = 0; k < 5; ++k) {
             double a = deg(k * 72 - 90);
             double d = 10 + 12 * sparkleT;
-            sparkle(cr, 18 + std::cos(a) * d, 20 + std::sin(a) * d * 0.8, 2.6 * (1 - sparkleT) + 0.3, pal::gold);
+            sparkle(cr, 10 + std::cos(a) * d, 2 + std::sin(a) * d * 0.8, 2.6 * (1 - sparkleT) + 0.3, pal::gold);
         }
     }
     cairo_restore(cr);
@@ -859,8 +870,8 @@ void addObjectJobs(std::vector<ArtJob>& jobs) {
             double flag = smooth((t - 0.2) / 0.6);
             double sp = i == 0 ? 0 : (t - 0.35) / 0.6;
             if (i == 37) sp = 0;
-            out.push_back(makeSprite(frameName("doghouse/house_", i), 38, 42, kObjPpu, 9, 22,
-                                     [=](cairo_t* cr) { drawKennel(cr, 1, 6, lit, i == 0 ? 0 : flag, sp); }));
+            out.push_back(makeSprite(frameName("doghouse/house_", i), 38, 52, kObjPpu, kKennelLeft, kKennelTop,
+                                     [=](cairo_t* cr) { drawKennel(cr, lit, i == 0 ? 0 : flag, sp); }));
         }
         for (int i = 0; i < 32; ++i)
             out.push_back(makeSprite(frameName("dog_basket/basket_", i), 44, 60 + kBasketHeadroom, kObjPpu, 22,

@@ -1,5 +1,6 @@
 #include "game/objects/DogHousePad.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/ui/Checkpoint.h"
 #include "game/ui/TextComponent.h"
@@ -178,6 +179,33 @@ TEST(DogHousePad, TheDogWakesInItsBasketWhereItStarts) {
     EXPECT_EQ(g.dog().object().worldPosition().xy() - pivot, (eng::Vec2{1, 19}));
     g.key(D::UP);
     EXPECT_EQ(DogController::state, S::EXTENDING);
+}
+
+// The dog stands in front of its house, so the first swipe the tutorial shows, up, goes up behind
+// the house to the ceiling; it does not catch the roof from below and hang the dog upside down in
+// the house. From the ceiling, down lands on the house: on its flat ridge, the grid line 20 above
+// the house's cell, where the picture's roof ends (not a tile above it).
+TEST(DogHousePad, UpFromTheBasketGoesBehindTheHouseAndDownLandsOnItsRoof) {
+    PlayGame g("pad_basket");
+    g.frames(64); // the wake-up
+    ASSERT_EQ(g.dog().autoStartTimer, 0);
+    const float off = 7; // the legs' object stands 7 off the surface the dog holds
+    g.key(D::UP);
+    ASSERT_GT(g.until([] { return DogController::state == S::IDLE; }, 400), 0);
+    EXPECT_EQ(g.dog().startOrientation, D::DOWN) << "hangs from the ceiling";
+    EXPECT_FALSE(g.dog().hitDogHouse);
+    EXPECT_FLOAT_EQ(g.dog().legs->worldPosition().y, -80 - off) << "the ceiling's underside";
+    EXPECT_FALSE(g.gc().ui->checkpoint->isOpen());
+
+    g.key(D::DOWN);
+    ASSERT_GT(g.until([] { return DogController::state == S::IDLE; }, 400), 0);
+    EXPECT_EQ(g.dog().startOrientation, D::UP);
+    EXPECT_TRUE(g.dog().hitDogHouse);
+    const float houseTop = g.level().dogHouse->worldPosition().y;
+    EXPECT_FLOAT_EQ(g.dog().legs->worldPosition().y, houseTop + 20 + off);
+    const eng::Collider* roof = g.level().dogHouse->getComponent<eng::Collider>();
+    ASSERT_NE(roof, nullptr);
+    EXPECT_FLOAT_EQ(roof->offset.y + roof->size.y / 2, 20) << "the box's top is the ridge";
 }
 
 // A basket in a level play does not start in shows the empty basket and keeps nobody waiting.
