@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,17 @@ void GameController::screenShake(float xValue, float yValue) {
 
 void GameController::pauseGame() { engine().setTimeScale(0); }
 void GameController::unpauseGame() { engine().setTimeScale(1); }
+
+void GameController::pauseForVideo() {
+    pausedForVideo = true;
+    pauseGame();
+}
+
+void GameController::resumeAfterVideo() {
+    if (!pausedForVideo) return;
+    pausedForVideo = false;
+    unpauseGame();
+}
 
 int GameController::getTotalGemsInLevel(int index) const {
     if (index < 0 || index >= LEVEL_COUNT) return 0;
@@ -151,6 +163,7 @@ void GameController::update() {
     shakeCamera();
 
     if (ui) ui->customUpdate();
+    if (pausedForVideo) return; // the video has the screen
     PauseMenu* menu = ui ? ui->pauseMenu : nullptr;
     if (ui && ui->cogButton && ui->cogButton->isPressed() && menu) menu->open();
     if (engine().input().keyDown(eng::Key::Back)) {
@@ -234,15 +247,22 @@ void GameController::reportDogHouseMilestones(float dogX) {
 void GameController::followCamera(float targetX) {
     eng::Camera* cam = engine().mainCamera();
     if (!cam) return;
+    if (cameraPanForDeath) targetX = cameraPosForDeath;
+    // Nothing lies left of the first level, the death pan included: the view's left edge stops at
+    // it. 215 frames the start as on a 3:2 screen; a wider view (a wider screen, or the zoom out
+    // of a long body) keeps the camera its half width in from the edge.
+    std::optional<float> leftmost;
     if (currentLevelIndex == 0 && levels[0]) {
         const float left = 20.0f * levels[0]->getComponent<Level>()->offset;
-        if (targetX - left < 215) targetX = left + 215;
+        leftmost = left + std::max(START_PIN, cam->size * GlobalSettings::screenRatio);
+        targetX = std::max(targetX, *leftmost);
     }
-    if (cameraPanForDeath) targetX = cameraPosForDeath;
     eng::Object& c = cam->object();
     eng::Vec3 p = c.worldPosition();
     if (timer <= 5) p = {targetX, -170, p.z};
     p.x += (targetX - p.x) * 0.15f;
+    // The ease lags a growing zoom by a few frames; the edge holds meanwhile.
+    if (leftmost) p.x = std::max(p.x, *leftmost);
     p.y = -170;
     c.setWorldPosition(p);
 }
@@ -259,7 +279,7 @@ void GameController::shakeCamera() {
 }
 
 void GameController::onAppPause(bool paused) {
-    if (!paused) return;
+    if (!paused || pausedForVideo) return; // under a video the world stands still already
     // Going to the background must never let the world run on, so an open menu stays open.
     PauseMenu* menu = ui ? ui->pauseMenu : nullptr;
     if (menu) {

@@ -34,6 +34,8 @@ public:
     static constexpr int LEVEL_COUNT = 84;
     static constexpr int LEVEL_SLOTS = 100;
     static constexpr int totalGemsInGame = 586;
+    // The least distance of the camera from the first level's left edge.
+    static constexpr float START_PIN = 215;
 
     // Authored with the scene.
     std::vector<const eng::Template*> templates;
@@ -110,6 +112,11 @@ public:
     void screenShake(float xValue, float yValue);
     void pauseGame();
     void unpauseGame();
+    // A rewarded video covers the game, as a phone's video player would: the world stands still
+    // and the game takes no swipes, cog or back key until the video's answer comes.
+    bool pausedForVideo = false;
+    void pauseForVideo();
+    void resumeAfterVideo();
     int getTotalGemsInLevel(int index) const;
 
     // Reading and building levels.

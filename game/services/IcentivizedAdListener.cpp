@@ -25,12 +25,18 @@ void IcentivizedAdListener::VideoWatched() {
         pad->unlock();
     else
         eng::Log::warn("the watched video has no dog house to unlock here (no game scene or no pad)");
+    resumeGame();
     resumeMusic();
 }
 
 void IcentivizedAdListener::VideoNotWatched() {
     eng::Log::info("Video not watched");
+    resumeGame();
     resumeMusic();
+}
+
+void IcentivizedAdListener::resumeGame() {
+    if (GameController* gc = GameController::instance) gc->resumeAfterVideo();
 }
 
 void IcentivizedAdListener::resumeMusic() {

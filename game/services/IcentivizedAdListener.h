@@ -29,6 +29,8 @@ public:
 
 private:
     void resumeMusic();
+    // The game paused for the video runs again.
+    void resumeGame();
 };
 
 } // namespace tw

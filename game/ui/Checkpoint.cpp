@@ -85,6 +85,8 @@ void Checkpoint::pay() {
 
 void Checkpoint::watchAd() {
     close();
+    // Paused before asking: an answer that comes at once resumes the game again.
+    if (GameController* gc = GameController::instance) gc->pauseForVideo();
     GameServices::ShowVideoAd();
     if (SoundManager* sm = SoundManager::instance) sm->fadeOutMusic();
     GameServices::TrackEvent("Unlock Checkpoint", "Watched Ad", "");

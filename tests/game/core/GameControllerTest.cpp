@@ -7,6 +7,7 @@
 #include "engine/core/Templates.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/Background.h"
+#include "game/core/GlobalSettings.h"
 #include "game/core/Progress.h"
 #include "game/ui/LevelSelect.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -278,6 +279,43 @@ TEST(Camera, FollowsWithEasingAndIsPinnedAtTheStart) {
     gc.timer = 0;
     gc.followCamera(100);
     EXPECT_EQ(cam.worldPosition().x, 100);
+}
+
+// A view wider than 430 units (a screen wider than about 2:1, or the zoom out of a long body on a
+// 16:9 one) would show empty space left of level 0 behind a pin of 215: its left edge stays on the
+// level's, also while the zoom grows faster than the camera eases and during the death pan.
+TEST(Camera, TheViewNeverShowsTheSpaceLeftOfTheFirstLevel) {
+    GameHarness h("camera-edge");
+    GameController& gc = h.start([](GameController& g) { GameHarness::allLevels(g, "w10"); });
+    eng::Camera& cam = *h.camera;
+    const float savedRatio = GlobalSettings::screenRatio;
+    struct Case {
+        float ratio, size, x;
+    };
+    for (const Case c : {Case{1.5f, 106, 215}, Case{16.0f / 9, 106, 215}, Case{16.0f / 9, 142, 142 * 16.0f / 9},
+                         Case{21.0f / 9, 106, 106 * 21.0f / 9}, Case{4.0f / 3, 119.25f, 215}}) {
+        GlobalSettings::screenRatio = c.ratio;
+        cam.size = c.size;
+        gc.timer = 3;
+        gc.followCamera(100);
+        EXPECT_FLOAT_EQ(cam.object().worldPosition().x, c.x) << c.ratio << " " << c.size;
+    }
+    // On 16:9 the body stretches and the zoom outruns the ease: the edge holds every frame.
+    GlobalSettings::screenRatio = 16.0f / 9;
+    cam.size = 106;
+    gc.timer = 3;
+    gc.followCamera(100);
+    gc.timer = 6;
+    for (float size = 106; size <= 142; size += 6) {
+        cam.size = size;
+        gc.followCamera(100);
+        EXPECT_GE(cam.object().worldPosition().x - size * 16.0f / 9, -0.01f) << size;
+    }
+    gc.cameraPanForDeath = true;
+    gc.cameraPosForDeath = 30;
+    gc.followCamera(100);
+    EXPECT_GE(cam.object().worldPosition().x - cam.size * 16.0f / 9, -0.01f);
+    GlobalSettings::screenRatio = savedRatio;
 }
 
 TEST(Camera, ShakeOfFiveLastsThirtyFourFramesOnBothAxes) {

@@ -2,7 +2,10 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/services/ServicesSetup.h"
 #include "game/ui/Checkpoint.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SimpleButton.h"
 #include "game/ui/TextComponent.h"
 #include "game/ui/UIController.h"
 #include "tests/fixtures/objects4x/PlayGame.h"
@@ -119,6 +122,47 @@ TEST(DogHousePad, AnUnlockedHouseBecomesActiveWhenTheDogLands) {
     // A second report while it is active does nothing.
     s.next.dogLanded();
     EXPECT_EQ(s.game.sounds.count("sfx/checkpoint_activate"), 1);
+}
+
+// The desktop's rewarded video covers the game as a phone's would: while it shows, the world stands
+// still and neither a swipe nor the back key does anything, so the dog is still on the house when
+// the reward unlocks it; then the game runs on.
+TEST(DogHousePad, TheGameStandsStillUnderTheRewardedVideo) {
+    PadScene s;
+    ServicesRegistry::remove(&s.game.services);
+    ServicesSetup::install(*s.game.engine, {{"desktop.videoFrames", "30"}});
+    s.reachTheNextHouse();
+    ASSERT_TRUE(s.dialog().isOpen());
+    ASSERT_TRUE(s.dialog().watchAdButton->object().activeSelf()) << "the video is on offer";
+    const eng::Vec3 standing = s.game.dog().object().worldPosition();
+    auto keys = [&](eng::Key k) {
+        eng::InputState in;
+        in.keysDown = static_cast<std::uint32_t>(k);
+        s.game.frame(in);
+    };
+    keys(eng::Key::Right);
+    keys(eng::Key::Confirm);
+    ASSERT_FALSE(s.dialog().isOpen());
+    EXPECT_EQ(s.game.engine->timeScale(), 0);
+    const int timer = s.game.gc().timer;
+    s.game.key(D::LEFT);
+    keys(eng::Key::Back);
+    s.game.frames(5);
+    s.game.key(D::UP);
+    EXPECT_EQ(DogController::state, S::IDLE);
+    EXPECT_EQ(s.game.dog().object().worldPosition(), standing);
+    EXPECT_EQ(s.game.gc().timer, timer);
+    EXPECT_FALSE(s.game.gc().ui->pauseMenu->isOpen) << "the back key belongs to the video";
+    EXPECT_EQ(s.game.gc().checkpoints[1], progress::CHECKPOINT_LOCKED);
+    s.game.frames(30);
+    EXPECT_EQ(s.game.gc().checkpoints[1], progress::CHECKPOINT_UNLOCKED);
+    EXPECT_EQ(s.game.engine->timeScale(), 1);
+    EXPECT_FALSE(s.game.gc().pausedForVideo);
+    s.game.frames(2);
+    EXPECT_TRUE(s.next.activated);
+    EXPECT_EQ(s.game.gc().lastCheckPointLevel, 1);
+    s.game.key(D::LEFT); // away from the roof it holds
+    EXPECT_EQ(DogController::state, S::EXTENDING) << "swipes count again";
 }
 
 // Unlocking the 50th checkpoint reports it; the 51st does not.
