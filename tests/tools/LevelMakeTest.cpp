@@ -336,6 +336,17 @@ TEST(LevelMake, CheckNamesTheFirstCellThatDiffersFromTheSketch) {
               "9: the layers hold the sketch's tiles but not as tumblewag-levelmake writes them; run it on the file");
 }
 
+TEST(LevelMake, ANewLevelKeepsTheEdgeProfileEveryLevelJoinsBy) {
+    Made m = makeLevel(newLevelText("t_dicer", 30), "t_dicer");
+    ASSERT_TRUE(m.ok);
+    EXPECT_TRUE(checkLevel(m.text, "t_dicer").empty());
+    Read r = readMade(m.text);
+    EXPECT_EQ(r.contents.w, 30);
+    EXPECT_EQ(r.contents.h, 17);
+    for (int row = 0; row < 17; ++row)
+        for (int x : {0, 29}) EXPECT_EQ(r.cells.count({x, row}) == 1, row <= 3 || row >= 13) << x << ", " << row;
+}
+
 // Every default character is in the README's table, as the tool knows it.
 TEST(LevelMake, TheReadmeListsTheDefaultLegend) {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" /

@@ -504,6 +504,17 @@ Made makeLevel(std::string_view text, std::string_view levelName) {
     return made;
 }
 
+std::string newLevelText(std::string_view name, int width) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!--\n" + std::string(name) +
+                    ": what the level teaches, how it is crossed, its gems and how they add up to the level\n"
+                    "list's figure.\n\nSketch (rows 0-16, levelmake's default legend):\n";
+    for (int r = 0; r < kDefaultHeight; ++r) {
+        const bool open = r > 3 && r < 13;
+        s += (r < 10 ? " " : "") + std::to_string(r) + " " + std::string(static_cast<std::size_t>(width), open ? '.' : '#') + "\n";
+    }
+    return s + "-->\n<level w=\"" + std::to_string(width) + "\" h=\"" + std::to_string(kDefaultHeight) + "\">\n</level>\n";
+}
+
 std::vector<Problem> checkLevel(std::string_view text, std::string_view levelName) {
     Made made = makeLevel(text, levelName);
     if (!made.ok) return made.problems;

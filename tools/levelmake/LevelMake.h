@@ -45,6 +45,10 @@ struct Made {
 // as it is, byte for byte.
 Made makeLevel(std::string_view fileText, std::string_view levelName);
 
+// A new level's file, its layers still to make: a sketch `width` columns wide of the edge profile
+// every level keeps (rock in rows 0-3 and 13-16, open rows between).
+std::string newLevelText(std::string_view name, int width);
+
 // Nothing when the file is what its sketch makes; otherwise the problems, or one line saying
 // where the layers and the sketch part.
 std::vector<Problem> checkLevel(std::string_view fileText, std::string_view levelName);

@@ -3,6 +3,7 @@
 // whose layers differ from their sketch, one line each, and exits 1 if there was any.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,17 @@ namespace {
 
 const char* kUsage =
     "Usage: tumblewag-levelmake [--check] [--stdout] FILE.xml|FOLDER...\n"
+    "       tumblewag-levelmake --new FILE.xml [--width N]\n"
     "       tumblewag-levelmake --legend\n"
     "Writes each level file's <b>, <g>, <t> and <a> layers from the sketch in its comment\n"
     "(syntax: tools/levelmake/README.md). Everything else in the file stays as it is.\n"
     "  --check   write nothing; report each file whose layers differ from its sketch\n"
     "  --stdout  print the made file instead of writing it (one file)\n"
+    "  --new     start a level file: a sketch N columns wide (default 40) with the edge profile\n"
+    "            every level keeps (rock in rows 0-3 and 13-16, open between), and its layers\n"
     "  --legend  print the default legend\n";
+
+
 
 bool readFile(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -66,7 +72,8 @@ void report(const fs::path& file, const Problem& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool check = false, toStdout = false;
+    bool check = false, toStdout = false, create = false;
+    int width = 40;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -74,6 +81,13 @@ int main(int argc, char** argv) {
             check = true;
         } else if (a == "--stdout") {
             toStdout = true;
+        } else if (a == "--new") {
+            create = true;
+        } else if (a == "--width") {
+            if (i + 1 >= argc || (width = std::atoi(argv[++i])) < 1 || width > 1000) {
+                std::fputs("tumblewag-levelmake: --width takes 1 to 1000 columns\n", stderr);
+                return 2;
+            }
         } else if (a == "--legend") {
             for (const DefaultEntry& d : defaultLegendTable()) std::printf("%c = %-22s %s\n", d.c, d.value, d.what);
             return 0;
@@ -102,6 +116,26 @@ int main(int argc, char** argv) {
                                  : "tumblewag-levelmake: --stdout takes one file and no --check\n",
                    stderr);
         return 2;
+    }
+
+    if (create) {
+        if (files.size() != 1 || check || toStdout) {
+            std::fputs("tumblewag-levelmake: --new takes one file and no other option\n", stderr);
+            return 2;
+        }
+        std::error_code ec;
+        if (fs::exists(files.front(), ec)) {
+            report(files.front(), {0, "exists already; --new never overwrites a level"});
+            return 1;
+        }
+        const std::string name = files.front().stem().string();
+        Made made = makeLevel(newLevelText(name, width), name);
+        std::string error;
+        if (!made.ok || !writeFile(files.front(), made.text, error)) {
+            report(files.front(), {0, made.ok ? error : made.problems.front().what});
+            return 1;
+        }
+        return 0;
     }
 
     int failed = 0;
