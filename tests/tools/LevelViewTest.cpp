@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/core/GameController.h"
+#include "game/dog/DogController.h"
 #include "game/level/LevelReader.h"
+#include "game/services/ServicesSetup.h"
+#include "scenes/Scenes.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/levelview/LevelView.h"
 
@@ -173,6 +179,78 @@ TEST_F(LevelView, PutsTheStripsLevelsSideBySideAndMarksTheGrid) {
         for (int y = 0; y < 170; ++y) changed += a.at(levelLeft, y) != b.at(levelLeft, y);
         EXPECT_GT(changed, 150) << "no boundary line at x " << levelLeft;
     }
+}
+
+// A short run recorded as a player makes it: the intro and the title passed with the Confirm key,
+// then, once the dog is awake, the first swipe the tutorial asks for: up, to the ceiling.
+fs::path recordRun(const fs::path& folder) {
+    const fs::path replay = folder / "run.replay";
+    eng::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.lockstep = true;
+    cfg.mute = true;
+    cfg.quietLog = true;
+    cfg.dataDirs = dataDirs();
+    cfg.prefsDir = folder / "prefs";
+    cfg.recordFile = replay;
+    eng::Engine e(cfg);
+    ServicesSetup::install(e, {});
+    registerScenes(e, {});
+    e.loadSceneNow(firstSceneName());
+    auto press = [&](eng::Key k) {
+        eng::InputState in{};
+        in.keysDown = static_cast<std::uint32_t>(k);
+        e.injectInput(in);
+        e.runFrame();
+    };
+    for (int f = 0; f < 3000 && e.currentScene() != "Game"; ++f) {
+        if (f % 40 == 39) press(eng::Key::Confirm);
+        else e.runFrame();
+    }
+    GameController* gc = GameController::instance;
+    for (int f = 0; f < 600 && !(gc && gc->dog && gc->dog->autoStartTimer == 0); ++f) e.runFrame();
+    for (int f = 0; f < 400; ++f) e.runFrame(); // the title's curtain takes its time to open
+    press(eng::Key::Up);
+    for (int f = 0; f < 150; ++f) e.runFrame();
+    e.prefs().flush();
+    return replay;
+}
+
+TEST_F(LevelView, DrawsTheHeadPathOfAReplay) {
+    testsupport::ScratchDir run("levelview-run");
+    ViewRequest rq = request();
+    rq.replay = recordRun(run.path());
+    const HeadPath path = playReplay(rq.replay, rq.dataDirs);
+    ASSERT_EQ(path.error, "");
+    ASSERT_EQ(path.lives.size(), 1u);
+    const std::vector<HeadPoint>& head = path.lives.front();
+    ASSERT_GT(head.size(), 10u);
+    // From the basket on the first pad (column 4) straight up to the ceiling (row 3's bottom edge).
+    EXPECT_EQ(head.front().level, 0);
+    EXPECT_EQ(head.back().level, 0);
+    EXPECT_NEAR(head.front().x, 4 * 20 + 15, 15);
+    EXPECT_NEAR(head.back().x, head.front().x, 3);
+    EXPECT_LT(head.front().y, -13 * 20 + 40);
+    float top = head.front().y;
+    for (const HeadPoint& p : head) top = std::max(top, p.y);
+    EXPECT_NEAR(top, -4 * 20, 10);
+
+    rq.first = rq.last = 0;
+    rq.pixelsPerUnit = 1;
+    ASSERT_EQ(render(rq).error, "");
+    const Image with = load(rq.out);
+    rq.replay.clear();
+    ASSERT_EQ(render(rq).error, "");
+    const Image without = load(rq.out);
+    // The line is drawn where the head went, and only there.
+    const int x = static_cast<int>(head.front().x);
+    int changed = 0, elsewhere = 0;
+    for (int y = static_cast<int>(-top) + 10; y < static_cast<int>(-head.front().y) - 10; ++y) {
+        changed += with.at(x, y) != without.at(x, y);
+        elsewhere += with.at(x + 40, y) != without.at(x + 40, y);
+    }
+    EXPECT_GT(changed, (top - head.front().y - 20) * 0.9);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 struct Refused {

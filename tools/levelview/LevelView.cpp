@@ -15,6 +15,7 @@
 #include "engine/resources/Resources.h"
 #include "game/core/GameController.h"
 #include "game/core/Progress.h"
+#include "game/dog/DogController.h"
 #include "game/level/Level.h"
 #include "game/level/LevelList.h"
 #include "game/services/ServicesSetup.h"
@@ -32,6 +33,7 @@ constexpr int kRows = 17;
 // Where the game's sky strip hangs: its camera parent sits at y -170, the strip 150 above that.
 constexpr float kStripTop = -20;
 constexpr int kStripLayer = -10;
+constexpr eng::Color kPathColour{1, 0.25f, 0.7f, 1};
 
 // A folder of its own for the run's saved progress (and a level file shown under its list name),
 // removed at the end: a player's progress is never read or touched.
@@ -79,7 +81,82 @@ const eng::Sprite* glyphOf(eng::Resources& res, char c) {
     return res.hasSprite(name) ? res.sprite(name) : nullptr;
 }
 
+// The level whose columns hold world x, or -1.
+int levelAt(float x) {
+    for (int i = 0; i < LEVEL_LIST_SIZE; ++i) {
+        Level* l = GameController::getLevel(i);
+        if (l && l->levelSize > 0 && x >= kTile * l->offset && x < kTile * (l->offset + l->levelSize)) return i;
+    }
+    return -1;
+}
+
 } // namespace
+
+HeadPath playReplay(const fs::path& replay, const std::vector<fs::path>& dataDirs) {
+    HeadPath out;
+    std::ifstream in(replay);
+    std::string header;
+    if (!in || !std::getline(in, header)) {
+        out.error = replay.string() + ": cannot be read";
+        return out;
+    }
+    // A replay that begins anywhere but the app's start names its start in tags after the six
+    // fields; it needs the app's session start-up to play.
+    {
+        std::istringstream hs(header);
+        std::vector<std::string> words;
+        for (std::string w; hs >> w;) words.push_back(w);
+        if (words.size() > 6) {
+            out.error = replay.string() + ": a replay with header tags (" + words[6] + ") cannot be played here";
+            return out;
+        }
+    }
+    Scratch scratch;
+    if (scratch.dir().empty()) {
+        out.error = "cannot make a scratch folder";
+        return out;
+    }
+    eng::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.lockstep = true;
+    cfg.mute = true;
+    cfg.quietLog = true;
+    cfg.prefsDir = scratch.dir() / "prefs";
+    cfg.dataDirs = dataDirs;
+    cfg.replayFile = replay;
+    std::string log;
+    eng::Log::setCapture(&log);
+    eng::PrefsStore::setLogger([](const std::string&) {});
+    {
+        eng::Engine engine(cfg);
+        // As the app starts: the services, every scene, the first scene.
+        ServicesSetup::install(engine, {});
+        registerScenes(engine, {});
+        engine.loadSceneNow(firstSceneName());
+        const GameController* life = nullptr;
+        while (engine.runFrame()) {
+            GameController* gc = GameController::instance;
+            if (engine.currentScene() != "Game" || !gc || !gc->dog) continue;
+            if (gc != life) out.lives.emplace_back(), life = gc;
+            const eng::Vec3 head = gc->dog->object().worldPosition();
+            const int i = levelAt(head.x);
+            if (i < 0) continue;
+            const float x = head.x - kTile * GameController::getLevel(i)->offset;
+            auto& points = out.lives.back();
+            if (points.empty() || points.back().level != i || points.back().x != x || points.back().y != head.y)
+                points.push_back({i, x, head.y});
+        }
+        engine.prefs().flush();
+    }
+    eng::Log::setCapture(nullptr);
+    eng::PrefsStore::setLogger({});
+    if (log.find(replay.string() + ":1: not a replay file") != std::string::npos ||
+        log.find("cannot read the replay") != std::string::npos)
+        out.error = replay.string() + ": not a replay file";
+    else if (out.lives.empty())
+        out.error = replay.string() + ": the replay never reaches the game";
+    return out;
+}
 
 int firstIndexOf(const std::string& levelName) {
     for (int i = 0; i < LEVEL_LIST_SIZE; ++i)
@@ -107,6 +184,16 @@ ViewResult render(const ViewRequest& rq) {
         result.error = "levels " + std::to_string(first) + "-" + std::to_string(last) + ": the strip's indexes are 0-" +
                        std::to_string(LEVEL_LIST_SIZE - 1);
         return result;
+    }
+
+    std::vector<std::vector<HeadPoint>> headRuns;
+    if (!rq.replay.empty()) {
+        HeadPath path = playReplay(rq.replay, rq.dataDirs);
+        if (!path.error.empty()) {
+            result.error = path.error;
+            return result;
+        }
+        headRuns = std::move(path.lives);
     }
 
     Scratch scratch;
@@ -193,6 +280,23 @@ ViewResult render(const ViewRequest& rq) {
                 if (res.hasSprite("background/strip")) painter.repeat(*res.sprite("background/strip"), kStripTop, kStripLayer);
                 for (const SpriteDraw& d : items) painter.draw(d);
                 if (rq.grid) painter.grid(spans, [&](char c) { return glyphOf(res, c); });
+                for (const auto& run : headRuns) {
+                    // Only the stretches inside the levels shown, placed by their level.
+                    std::vector<eng::Vec2> points;
+                    auto flush = [&] {
+                        if (points.size() > 1) painter.path(points, kPathColour);
+                        points.clear();
+                    };
+                    for (const HeadPoint& p : run) {
+                        auto span = std::find_if(spans.begin(), spans.end(), [&](const LevelSpan& l) { return l.index == p.level; });
+                        if (span == spans.end()) {
+                            flush();
+                            continue;
+                        }
+                        points.push_back({span->left + p.x, p.y});
+                    }
+                    flush();
+                }
                 if (!painter.save(rq.out, result.error)) {
                     // error set by save
                 } else {

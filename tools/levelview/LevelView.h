@@ -19,6 +19,7 @@ struct ViewRequest {
     float pixelsPerUnit = 2; // a 17-row level is 680 pixels tall
     int steps = 2;           // fixed steps run after building, so objects stand as they start
     bool grid = false;       // cells, column and row numbers, the camera's bands
+    std::filesystem::path replay; // a recorded replay whose dog's head path is drawn over the levels
     std::filesystem::path out;
     std::vector<std::filesystem::path> dataDirs; // the game's data folders
 };
@@ -30,6 +31,20 @@ struct ViewResult {
 };
 
 ViewResult render(const ViewRequest& request);
+
+// Where the dog's head went in a replay, in the levels it went through: one run of points per
+// life (a death reloads the game scene and starts a new one).
+struct HeadPoint {
+    int level = 0;  // level index
+    float x = 0;    // level-local, world units
+    float y = 0;
+};
+struct HeadPath {
+    std::vector<std::vector<HeadPoint>> lives;
+    std::string error;
+};
+// Plays the replay headless from the app's first scene, on a fresh scratch store.
+HeadPath playReplay(const std::filesystem::path& replay, const std::vector<std::filesystem::path>& dataDirs);
 
 // The first index of the level list that uses this level name, or -1.
 int firstIndexOf(const std::string& levelName);

@@ -1,5 +1,5 @@
 // tumblewag-levelview (--file LEVEL.xml [--index N] | --levels A-B) [--grid] [--ppu P] [--steps N]
-//                     -o OUT.png
+//                     [--path REPLAY] -o OUT.png
 // Builds the levels with the game itself, headless, and paints them with the game's art.
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +23,7 @@ const char* kUsage =
     "                    bands: yellow what every view shows, orange what the zoomed-out view adds\n"
     "  --ppu P           pixels per world unit (default 2: a 17-row level is 680 pixels tall)\n"
     "  --steps N         fixed steps run after building (default 2)\n"
+    "  --path REPLAY     draw the dog's head path of a recorded replay (played from the app's start)\n"
     "  --data DIR        read game data from DIR (may be repeated; default as the game)\n"
     "  -o OUT.png        the picture to write\n";
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         } else if (a == "--grid") {
             rq.grid = true;
         } else if (!hasValue && (a == "--file" || a == "--index" || a == "--levels" || a == "--ppu" || a == "--steps" ||
-                                 a == "--data" || a == "-o")) {
+                                 a == "--path" || a == "--data" || a == "-o")) {
             return fail(a + " needs a value");
         } else if (a == "--file") {
             rq.file = argv[++i];
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             if (!end || *end || !(rq.pixelsPerUnit > 0) || rq.pixelsPerUnit > 32) return fail("--ppu takes a number above 0, at most 32");
         } else if (a == "--steps") {
             if (!number(argv[++i], rq.steps) || rq.steps < 0 || rq.steps > 100000) return fail("--steps takes 0 to 100000");
+        } else if (a == "--path") {
+            rq.replay = argv[++i];
         } else if (a == "--data") {
             rq.dataDirs.emplace_back(argv[++i]);
         } else if (a == "-o") {
