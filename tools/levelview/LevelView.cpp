@@ -58,6 +58,32 @@ private:
     fs::path dir_;
 };
 
+// A headless lockstep run whose progress lives in the scratch folder.
+eng::EngineConfig scratchConfig(const Scratch& scratch) {
+    eng::EngineConfig cfg;
+    cfg.headless = true;
+    cfg.lockstep = true;
+    cfg.mute = true;
+    cfg.quietLog = true;
+    cfg.prefsDir = scratch.dir() / "prefs";
+    return cfg;
+}
+
+// While it lives, the engine's log lines go to `log` only, and the scratch store's reports nowhere.
+class QuietRun {
+public:
+    explicit QuietRun(std::string& log) {
+        eng::Log::setCapture(&log);
+        eng::PrefsStore::setLogger([](const std::string&) {});
+    }
+    ~QuietRun() {
+        eng::Log::setCapture(nullptr);
+        eng::PrefsStore::setLogger({});
+    }
+    QuietRun(const QuietRun&) = delete;
+    QuietRun& operator=(const QuietRun&) = delete;
+};
+
 bool readText(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
@@ -116,18 +142,12 @@ HeadPath playReplay(const fs::path& replay, const std::vector<fs::path>& dataDir
         out.error = "cannot make a scratch folder";
         return out;
     }
-    eng::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.lockstep = true;
-    cfg.mute = true;
-    cfg.quietLog = true;
-    cfg.prefsDir = scratch.dir() / "prefs";
+    eng::EngineConfig cfg = scratchConfig(scratch);
     cfg.dataDirs = dataDirs;
     cfg.replayFile = replay;
     std::string log;
-    eng::Log::setCapture(&log);
-    eng::PrefsStore::setLogger([](const std::string&) {});
     {
+        QuietRun quiet(log);
         eng::Engine engine(cfg);
         // As the app starts: the services, every scene, the first scene.
         ServicesSetup::install(engine, {});
@@ -148,8 +168,6 @@ HeadPath playReplay(const fs::path& replay, const std::vector<fs::path>& dataDir
         }
         engine.prefs().flush();
     }
-    eng::Log::setCapture(nullptr);
-    eng::PrefsStore::setLogger({});
     if (log.find(replay.string() + ":1: not a replay file") != std::string::npos ||
         log.find("cannot read the replay") != std::string::npos)
         out.error = replay.string() + ": not a replay file";
@@ -201,12 +219,7 @@ ViewResult render(const ViewRequest& rq) {
         result.error = "cannot make a scratch folder";
         return result;
     }
-    eng::EngineConfig cfg;
-    cfg.headless = true;
-    cfg.lockstep = true;
-    cfg.mute = true;
-    cfg.quietLog = true;
-    cfg.prefsDir = scratch.dir() / "prefs";
+    eng::EngineConfig cfg = scratchConfig(scratch);
     if (!rq.file.empty()) {
         // The file stands in for the level-list name it is shown as.
         const fs::path levels = scratch.dir() / "data" / "levels";
@@ -218,9 +231,8 @@ ViewResult render(const ViewRequest& rq) {
     cfg.dataDirs.insert(cfg.dataDirs.end(), rq.dataDirs.begin(), rq.dataDirs.end());
 
     std::string log;
-    eng::Log::setCapture(&log);
-    eng::PrefsStore::setLogger([](const std::string&) {}); // a scratch store has nothing to report
     {
+        QuietRun quiet(log);
         eng::Engine engine(cfg);
         ServicesSetup::install(engine, {});
         registerScenes(engine, {});
@@ -307,8 +319,6 @@ ViewResult render(const ViewRequest& rq) {
         }
         engine.prefs().flush();
     }
-    eng::Log::setCapture(nullptr);
-    eng::PrefsStore::setLogger({});
     // What the game said about the content, leaving out the levels the window built beside the range.
     std::set<std::string> outside, inside;
     for (int i = 0; i < LEVEL_LIST_SIZE; ++i)
