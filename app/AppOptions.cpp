@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/core/StartPoint.h"
+
 namespace fs = std::filesystem;
 
 std::string appUsage() {
@@ -21,6 +23,9 @@ std::string appUsage() {
            "  --mute                 no sound\n"
            "  --record FILE          record input to FILE\n"
            "  --replay FILE          replay input recorded in FILE\n"
+           "  --start-level N        begin in the game at level N (0-83), at the dog house a player\n"
+           "                         who got there restarts at; progress stays in memory unless\n"
+           "                         --prefs names a folder (whose store is then rewritten)\n"
            "  --set KEY=VALUE        override a deployment setting\n"
            "  --screenshot FILE      save a PNG of the last frame (with --frames)\n";
 }
@@ -95,6 +100,11 @@ AppOptions parseAppOptions(int argc, char** argv) {
             const char* v = value("replay");
             if (!v) return fail("--replay needs a file");
             o.engine.replayFile = v;
+        } else if (a == "--start-level") {
+            const char* v = value("start-level");
+            auto level = v ? tw::startpoint::parseLevelIndex(v) : std::nullopt;
+            if (!level) return fail("--start-level needs a level index from 0 to 83");
+            o.startLevel = *level;
         } else if (a == "--screenshot") {
             const char* v = value("screenshot");
             if (!v) return fail("--screenshot needs a file");

@@ -10,6 +10,7 @@
 struct AppOptions {
     eng::EngineConfig engine;
     long frames = -1; // stop after this many frames
+    int startLevel = -1; // --start-level: begin at that level's dog house
     std::filesystem::path screenshot; // saved after the last frame (window only)
     bool help = false;
     bool version = false;

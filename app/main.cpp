@@ -3,11 +3,10 @@
 #include <ctime>
 
 #include "app/AppOptions.h"
+#include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "game/services/ServicesSetup.h"
-#include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
     AppOptions opts = parseAppOptions(argc, argv);
@@ -33,17 +32,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    eng::Engine engine(opts.engine);
-    if (!opts.engine.headless && engine.platform().isHeadless()) {
+    const bool wantWindow = !opts.engine.headless;
+    tw::Session session({opts.engine, opts.settings, opts.startLevel});
+    eng::Engine& engine = session.engine();
+    if (wantWindow && engine.platform().isHeadless()) {
         // Running on without a window would look like a hang; say why and stop.
         std::fprintf(stderr, "tumblewag: no window could be opened (is a display available?); "
                              "use --headless to run without one\n");
         return 1;
     }
-    // The platform services come first: the intro signs in and starts analytics.
-    tw::ServicesSetup::install(engine, opts.settings);
-    tw::registerScenes(engine, opts.settings);
-    engine.loadSceneNow(tw::firstSceneName());
     long frames = opts.frames;
     // Start-up benchmark hook: stamp the monotonic clock once the first frame is done.
     if (std::getenv("TUMBLEWAG_FIRST_FRAME_STAMP") && frames != 0) {

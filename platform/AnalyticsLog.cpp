@@ -94,6 +94,7 @@ std::string AnalyticsLog::quote(std::string_view text) {
 }
 
 bool AnalyticsLog::append(const std::vector<Field>& fields) {
+    if (file_.empty()) return true; // kept in memory only
     using namespace std::chrono;
     std::string line =
         "{\"time\":" + std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());

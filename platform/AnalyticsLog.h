@@ -18,6 +18,7 @@ class AnalyticsLog {
 public:
     using Field = std::pair<std::string, ServicesArg>;
 
+    // An empty path writes nothing.
     explicit AnalyticsLog(std::filesystem::path file, std::size_t rotateAt = 1024 * 1024);
 
     // Appends {"time":<unix seconds>, <fields in order>} as one line. False (logged once) when the

@@ -103,9 +103,12 @@ bool DesktopServices::validIdentifier(const std::string& id) {
 
 void DesktopServices::awake() {
     folder_ = settings_.folder.empty() ? engine().prefs().path().parent_path() : settings_.folder;
-    achievementFile_ = std::make_unique<RecordFile>(folder_ / "achievements.dat");
-    accountFile_ = std::make_unique<RecordFile>(folder_ / "account.dat");
-    analytics_ = std::make_unique<AnalyticsLog>(folder_ / "analytics.jsonl");
+    // Progress that lives in memory only (a replay, the solver) takes its services' records along.
+    const bool onDisk = !folder_.empty();
+    auto at = [&](const char* name) { return onDisk ? folder_ / name : std::filesystem::path(); };
+    achievementFile_ = std::make_unique<RecordFile>(at("achievements.dat"));
+    accountFile_ = std::make_unique<RecordFile>(at("account.dat"));
+    analytics_ = std::make_unique<AnalyticsLog>(at("analytics.jsonl"));
 
     for (auto& id : achievementFile_->load()) {
         // A sound record that is no identifier of ours grants nothing, but it is written back as it

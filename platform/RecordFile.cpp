@@ -87,7 +87,7 @@ std::vector<std::string> RecordFile::load() {
     damaged_ = 0;
     unreadable_ = false;
     std::vector<std::string> records;
-    if (!ops_->exists(file_)) return records;
+    if (file_.empty() || !ops_->exists(file_)) return records;
     std::string bytes;
     if (!readAll(bytes)) {
         unreadable_ = true;
@@ -178,6 +178,7 @@ bool RecordFile::writeAtomically(const std::string& bytes, bool keepOldAside) {
 }
 
 bool RecordFile::save(const std::vector<std::string>& records) {
+    if (file_.empty()) return true; // kept in memory only
     std::string bytes(HEADER);
     bytes += '\n';
     for (const auto& r : records) {

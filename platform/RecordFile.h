@@ -28,6 +28,7 @@ public:
     static constexpr std::size_t MAX_RECORD_SIZE = 1024;
 
     // `ops` defaults to the POSIX calls (tests inject failures).
+    // An empty path keeps the records in memory only: load finds none, save writes nothing.
     explicit RecordFile(std::filesystem::path file, std::shared_ptr<eng::FileOps> ops = nullptr);
     ~RecordFile();
 

@@ -87,8 +87,8 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), world_(this), random_(c
     }
     if (!cfg_.recordFile.empty() && !recorder_) {
         Vec2 s = platform_->drawableSize();
-        auto r = InputRecorder::openForRecording(
-            cfg_.recordFile, {random_.seed(), fixedRate_, static_cast<int>(s.x), static_cast<int>(s.y)});
+        auto r = InputRecorder::openForRecording(cfg_.recordFile, {random_.seed(), fixedRate_, static_cast<int>(s.x),
+                                                                   static_cast<int>(s.y), cfg_.recordTags});
         if (r) recorder_ = std::make_unique<InputRecorder>(std::move(*r));
     }
 
@@ -96,9 +96,11 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), world_(this), random_(c
     world_.setPhysics(physics_.get());
     audio_ = Audio::create(cfg_.mute, cfg_.forceAudioFail);
     resources_ = std::make_unique<Resources>(cfg_.dataDirs, audio_.get(), platform_.get());
-    fs::path prefsDir = cfg_.prefsDir.empty() ? defaultPrefsDir() : cfg_.prefsDir;
-    prefs_ = std::make_unique<PrefsStore>(prefsDir / "prefs.dat");
-    {
+    if (cfg_.prefsInMemory) {
+        prefs_ = std::make_unique<PrefsStore>(PrefsStore::InMemory{});
+    } else {
+        fs::path prefsDir = cfg_.prefsDir.empty() ? defaultPrefsDir() : cfg_.prefsDir;
+        prefs_ = std::make_unique<PrefsStore>(prefsDir / "prefs.dat");
         // The diagnostic log lives beside the progress: the game writes nowhere else.
         std::error_code ec;
         fs::create_directories(prefsDir, ec);
@@ -301,6 +303,7 @@ bool Engine::runFrame() {
             world_.broadcastResize(f->width, f->height);
         }
         deltaTime_ = 1.0f / static_cast<float>(targetFps_);
+        pendingRecord_ = *f;
     } else {
         Platform::Events ev;
         {
@@ -337,10 +340,8 @@ bool Engine::runFrame() {
     world_.flushDestroyed();
     asyncDoneThisFrame_ = false;
     applySceneChange();
-    if (recorder_ && !recorder_->replaying()) {
-        pendingRecord_.asyncDone = asyncDoneThisFrame_;
-        recorder_->record(pendingRecord_);
-    }
+    pendingRecord_.asyncDone = asyncDoneThisFrame_;
+    if (recorder_ && !recorder_->replaying()) recorder_->record(pendingRecord_);
     ++frame_;
 
     if (!platform_->isHeadless()) {

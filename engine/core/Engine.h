@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -35,6 +36,9 @@ struct EngineConfig {
     bool forceAudioFail = false;   // behave as if no audio device opened
     std::vector<std::filesystem::path> dataDirs; // searched in order for resources
     std::filesystem::path prefsDir;              // empty: SDL's per-user pref path
+    bool prefsInMemory = false;                  // progress kept in memory only, nothing written
+    // Written into a recording's header (key=value words), read back by whoever replays it.
+    std::vector<std::pair<std::string, std::string>> recordTags;
     std::filesystem::path recordFile, replayFile;
     std::uint64_t seed = 0x7457;
     std::string title = "Tumblewag";
@@ -77,6 +81,8 @@ public:
     Random& random() { return random_; }
     Platform& platform() { return *platform_; }
     const InputState& input() const { return input_; }
+    // The replay being played (its header and tags), or null.
+    const InputRecorder* replay() const { return recorder_ && recorder_->replaying() ? recorder_.get() : nullptr; }
 
     // Time.
     float timeScale() const { return timeScale_; }
@@ -133,6 +139,10 @@ public:
     void rendererAdded(SpriteRenderer* r);
     void rendererRemoved(SpriteRenderer* r);
     const std::vector<SpriteRenderer*>& renderers() const { return renderers_; }
+
+    // The last frame as a recording holds it (its steps, input and events), whether or not a
+    // recording runs: tools that drive the engine write their own replays from it.
+    const InputRecorder::Frame& lastFrame() const { return pendingRecord_; }
 
     // Test hook: input for the next frame instead of the platform's.
     void injectInput(const InputState& in) { injected_ = in; hasInjected_ = true; }

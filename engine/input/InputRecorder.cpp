@@ -25,7 +25,9 @@ std::optional<InputRecorder> InputRecorder::openForRecording(const std::filesyst
         Log::error("cannot write the recording " + file.string());
         return std::nullopt;
     }
-    r.out_ << kMagic << " 1 " << h.seed << ' ' << h.fixedRate << ' ' << h.width << ' ' << h.height << '\n';
+    r.out_ << kMagic << " 1 " << h.seed << ' ' << h.fixedRate << ' ' << h.width << ' ' << h.height;
+    for (const auto& [k, v] : h.tags) r.out_ << ' ' << k << '=' << v;
+    r.out_ << '\n';
     return r;
 }
 
@@ -47,6 +49,14 @@ std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem:
         Log::error(file.string() + ":1: not a replay file");
         return std::nullopt;
     }
+    for (std::string word; hs >> word;) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            Log::error(file.string() + ":1: header word \"" + word + "\" is not key=value");
+            return std::nullopt;
+        }
+        r.header_.tags.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
     int lineNo = 1;
     while (std::getline(in, line)) {
         ++lineNo;
@@ -56,9 +66,16 @@ std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem:
             Log::error(file.string() + ":" + std::to_string(lineNo) + ": malformed frame; replay stops here");
             break;
         }
+        r.frameCount_ += static_cast<std::size_t>(f->repeat);
         r.frames_.push_back(*f);
     }
     return r;
+}
+
+const std::string* InputRecorder::Header::tag(const std::string& key) const {
+    for (const auto& [k, v] : tags)
+        if (k == key) return &v;
+    return nullptr;
 }
 
 std::string InputRecorder::formatFrame(const Frame& f) {
@@ -73,6 +90,7 @@ std::string InputRecorder::formatFrame(const Frame& f) {
     if (f.pause != 0) s += " p " + std::to_string(f.pause);
     if (f.width > 0) s += " r " + std::to_string(f.width) + ' ' + std::to_string(f.height);
     if (f.asyncDone) s += " a";
+    if (f.repeat > 1) s += " * " + std::to_string(f.repeat);
     return s;
 }
 
@@ -102,6 +120,9 @@ std::optional<InputRecorder::Frame> InputRecorder::parseFrame(const std::string&
             ls >> f.width >> f.height;
         } else if (extra == "a") {
             f.asyncDone = true;
+        } else if (extra == "*") {
+            ls >> f.repeat;
+            if (ls && (f.repeat < 1 || f.repeat > MAX_REPEAT)) return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -117,8 +138,15 @@ void InputRecorder::record(const Frame& f) {
 }
 
 std::optional<InputRecorder::Frame> InputRecorder::next() {
-    if (cursor_ >= frames_.size()) return std::nullopt;
-    return frames_[cursor_++];
+    if (repeatLeft_ > 0) {
+        --repeatLeft_;
+    } else {
+        if (cursor_ >= frames_.size()) return std::nullopt;
+        repeatLeft_ = frames_[cursor_++].repeat - 1;
+    }
+    Frame f = frames_[cursor_ - 1];
+    f.repeat = 1;
+    return f;
 }
 
 } // namespace eng

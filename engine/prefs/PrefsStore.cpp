@@ -91,7 +91,10 @@ PrefsStore::PrefsStore(std::filesystem::path file, std::shared_ptr<FileOps> ops)
     writer_ = std::thread([this] { run(); });
 }
 
+PrefsStore::PrefsStore(InMemory) : inMemory_(true) {}
+
 PrefsStore::~PrefsStore() {
+    if (inMemory_) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -146,6 +149,7 @@ void PrefsStore::deleteAll() {
 }
 
 void PrefsStore::save() {
+    if (inMemory_) return;
     // Encoded here rather than on the writer so the map never has to be shared between threads.
     std::string bytes = PrefsFile::encode(values_);
     {
@@ -157,6 +161,7 @@ void PrefsStore::save() {
 }
 
 void PrefsStore::flush() {
+    if (inMemory_) return;
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return finishedUpTo_ == queued_; });
 }

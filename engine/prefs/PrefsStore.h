@@ -42,6 +42,11 @@ public:
     // `file` is the full path of the store (e.g. <pref dir>/prefs.dat); its folder is created on save.
     // `ops` defaults to the POSIX calls.
     explicit PrefsStore(std::filesystem::path file, std::shared_ptr<FileOps> ops = nullptr);
+    // A store that lives in memory only: it starts empty, save() keeps nothing on disk and no writer
+    // thread runs. For tools and checks that play the game without touching anyone's progress
+    // (and that may fork the process: no thread or lock is held between calls).
+    struct InMemory {};
+    explicit PrefsStore(InMemory);
     // Finishes every queued save.
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -59,6 +64,7 @@ public:
     void flush();
 
     PrefsLoadSource loadSource() const { return source_; }
+    bool inMemory() const { return inMemory_; }
     // The last finished save failed (logged); the state is still in memory and goes out with the next save().
     bool lastSaveFailed() const { return lastSaveFailed_.load(); }
     const std::filesystem::path& path() const { return file_; }
@@ -81,6 +87,7 @@ private:
     const std::filesystem::path dir_;
     const std::shared_ptr<FileOps> ops_;
     PrefsMap values_;
+    const bool inMemory_ = false;
     PrefsLoadSource source_ = PrefsLoadSource::Fresh;
     std::atomic<bool> lastSaveFailed_{false};
 

@@ -4,11 +4,6 @@
 #include <cmath>
 #include <string>
 
-#if __has_include(<execinfo.h>)
-#include <execinfo.h>
-#define TW_HAVE_BACKTRACE 1
-#endif
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -85,22 +80,6 @@ std::pair<eng::Collider*, eng::Collider*> sideProbes(D d, eng::Collider* left, e
 void setSpriteOf(eng::SpriteRenderer* r, const DogController::Sprites& frames, int index) {
     if (r && index >= 0 && index < static_cast<int>(frames.size()) && frames[index])
         r->sprite = frames[index];
-}
-
-void logCallStack() {
-#ifdef TW_HAVE_BACKTRACE
-    void* frames[32];
-    const int n = backtrace(frames, 32);
-    if (char** names = backtrace_symbols(frames, n)) {
-        std::string text = "dog died; call stack:";
-        for (int i = 1; i < n; ++i)
-            text += std::string("\n  ") + names[i];
-        eng::Log::info(text);
-        free(names);
-        return;
-    }
-#endif
-    eng::Log::info("dog died");
 }
 
 } // namespace
@@ -624,7 +603,7 @@ int DogController::collision(bool triggerRetract, float headOffset) {
         hitDogHouse = false;
         for (eng::Collider* c : {front, left, right})
             if (c && c->tag() == "deadly") {
-                die(object().worldPosition().xy());
+                die(object().worldPosition().xy(), c->object().name);
                 return 0;
             }
 
@@ -811,8 +790,11 @@ void DogController::flipOver() {
 // ---------------------------------------------------------------------------------------------
 // Death
 
-void DogController::die(eng::Vec2 pos) {
+void DogController::die(eng::Vec2 pos, std::string_view cause) {
     if (state == STATE::LEGS_RETRACTING || dying()) return;
+    deathCause = cause.empty() ? std::string("a hazard") : std::string(cause);
+    // Template names read better without their suffix: "mine", not "mine_pref".
+    if (deathCause.size() > 5 && deathCause.ends_with("_pref")) deathCause.resize(deathCause.size() - 5);
     deadTimer = impactTimer = 1;
     GameController* gc = GameController::instance;
     if (gc && gc->impact) {
@@ -823,7 +805,8 @@ void DogController::die(eng::Vec2 pos) {
         gc->frozen = true;
         gc->screenShakeXValue = gc->screenShakeYValue = 5;
     }
-    logCallStack();
+    eng::Log::info("dog died: " + deathCause + " at (" + std::to_string(static_cast<int>(std::lround(pos.x))) + ", " +
+                   std::to_string(static_cast<int>(std::lround(pos.y))) + ")");
     playSound(&SoundManager::hitAudioClip, 0.8f);
     if (gc && gc->singleLifeCompleteIsOn == 1) {
         eng::PrefsStore& prefs = engine().prefs();

@@ -6,6 +6,8 @@
 #include "game/dog/DogTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -116,6 +118,7 @@ public:
     int barkingTimer = 0;
     DIRECTION firstSwipe = DIRECTION::NONE;
     bool autoEnding = false;
+    std::string deathCause; // what killed the dog; empty while it lives
     CAMERA_FOCUS cameraFocus = CAMERA_FOCUS::LEFT;
 
     // --- Input and movement ---
@@ -148,7 +151,8 @@ public:
     void stumbleReposition(eng::Vec3 pos, eng::Collider* colFront, eng::Collider* colLeft,
                            eng::Collider* colRight);
     void flipOver();
-    void die(eng::Vec2 pos);
+    // `cause` names what hit the dog, for the log and for tools that replay a run.
+    void die(eng::Vec2 pos, std::string_view cause = "a hazard");
 
     // --- Animation and camera ---
     void updateAnimations();

@@ -152,7 +152,7 @@ void Crusher::dust(int t) {
 
 void Crusher::collision() {
     const eng::Vec3 p = object().worldPosition();
-    objkit::killInRectangle({p.x, p.y, WIDTH, HEIGHT});
+    objkit::killInRectangle({p.x, p.y, WIDTH, HEIGHT}, "crusher");
 }
 
 } // namespace tw

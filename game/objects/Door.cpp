@@ -259,7 +259,7 @@ void Door::fixedUpdate() {
             const eng::Vec3 last = doorBodies.back()->worldPosition();
             const float above = 20.0f * static_cast<float>(doorBodies.size() - 1);
             objkit::killInRectangle(
-                {last.x, last.y + above, 20, 20.0f * static_cast<float>(bodyHeight) + KILL_REACH});
+                {last.x, last.y + above, 20, 20.0f * static_cast<float>(bodyHeight) + KILL_REACH}, "closing door");
             if (closeTimer < std::numeric_limits<int>::max()) ++closeTimer;
         } else {
             closeTimer = 0;

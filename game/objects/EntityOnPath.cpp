@@ -124,7 +124,7 @@ void EntityOnPath::moveOnPath(float killRadius) {
     // die() keeps the first hit of a step; later ones are ignored there.
     for (std::size_t i = 0; i < dog->bodyParts.size(); ++i) {
         eng::Vec2 impact;
-        if (dog->bodyParts[i].collisionWithCircle(centre, killRadius, impact)) dog->die(impact);
+        if (dog->bodyParts[i].collisionWithCircle(centre, killRadius, impact)) dog->die(impact, object().name);
     }
 }
 

@@ -38,7 +38,7 @@ void Flame::fixedUpdate() {
     }
     if (!level) level = objkit::levelOf(object());
     const float offset = level ? 20.0f * static_cast<float>(level->offset) : 0;
-    objkit::killInCircle({xPos + offset + 10, yPos - 10}, KILL_RADIUS);
+    objkit::killInCircle({xPos + offset + 10, yPos - 10}, KILL_RADIUS, "flame");
 }
 
 } // namespace tw

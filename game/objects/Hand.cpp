@@ -104,7 +104,7 @@ void Hand::testBody() {
         eng::Vec2 impact;
         if (part.collisionWithCircle(knife, KILL_RADIUS, impact) ||
             part.collisionWithCircle(hand, KILL_RADIUS, impact))
-            dog->die(impact);
+            dog->die(impact, "hand");
     }
 }
 

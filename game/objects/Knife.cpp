@@ -153,7 +153,7 @@ void Knife::collision() {
         return;
     }
     if (l) r.x += 20.0f * static_cast<float>(l->offset);
-    objkit::killInRectangle(r);
+    objkit::killInRectangle(r, "knife");
 }
 
 } // namespace tw

@@ -53,21 +53,21 @@ inline void showPicture(eng::Object* o, bool on) {
 
 // Every body segment that overlaps the rectangle dies at the point the segment reports; die keeps
 // the first hit of a step.
-inline void killInRectangle(const BodyPart::Rect& r) {
+inline void killInRectangle(const BodyPart::Rect& r, const char* cause) {
     DogController* d = dog();
     if (!d) return;
     for (std::size_t i = 0; i < d->bodyParts.size(); ++i) {
         eng::Vec2 impact;
-        if (d->bodyParts[i].collisionWithRectangle(r, impact)) d->die(impact);
+        if (d->bodyParts[i].collisionWithRectangle(r, impact)) d->die(impact, cause);
     }
 }
 
-inline void killInCircle(eng::Vec2 centre, float radius) {
+inline void killInCircle(eng::Vec2 centre, float radius, const char* cause) {
     DogController* d = dog();
     if (!d) return;
     for (std::size_t i = 0; i < d->bodyParts.size(); ++i) {
         eng::Vec2 impact;
-        if (d->bodyParts[i].collisionWithCircle(centre, radius, impact)) d->die(impact);
+        if (d->bodyParts[i].collisionWithCircle(centre, radius, impact)) d->die(impact, cause);
     }
 }
 
