@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "cp_2",
                 {"door_open_end.xml:5: \"door_end\" at (3, 5): the door has no door_end below its last body (row 8)",
                  "door_open_end.xml:5: \"door_lock\" at (4, 9): a lock must lie on a door_body"}},
+        BadCase{"too_many_keys.xml",
+                "cp_2",
+                {"too_many_keys.xml:26: \"door_lock\" at (6, 8): a lock shows at most 9 keys still missing; this level "
+                 "has 10 keys"}},
         BadCase{"pipes.xml",
                 "cp_2",
                 {"pipes.xml:5: \"pipe1\" at (4, 8): a pipe mouth with no <conn>",

@@ -20,6 +20,7 @@ namespace {
 constexpr int CEILING_ROW = 3;
 constexpr int FLOOR_ROW = 13;
 constexpr int LAST_ROW = 16;
+constexpr int MAX_LOCK_KEYS = 9; // the lock's counter pictures show 0 to 9
 
 bool isGroundLike(std::string_view n) {
     return autoTileType(n) == AutoTile::GROUND || n == "grab_tile1" || n == "grab_tile2";
@@ -139,6 +140,17 @@ public:
             if (t.type == "door_lock" && at(t.xT, -t.yT, "door_body").empty())
                 tileFault(i, "a lock must lie on a door_body");
         }
+        // A locked door opens once every key of its level is taken, and its lock counts the keys
+        // still missing with one digit.
+        int keys = 0;
+        std::size_t firstLock = c_.tiles.size();
+        for (std::size_t i = 0; i < c_.tiles.size(); ++i) {
+            if (c_.tiles[i].type == "key") ++keys;
+            if (c_.tiles[i].type == "door_lock" && firstLock == c_.tiles.size()) firstLock = i;
+        }
+        if (firstLock < c_.tiles.size() && keys > MAX_LOCK_KEYS)
+            tileFault(firstLock, "a lock shows at most " + std::to_string(MAX_LOCK_KEYS) + " keys still missing; this level has " +
+                                     std::to_string(keys) + " keys");
     }
 
     void pipes() {

@@ -29,6 +29,7 @@ const char* kUsage =
     "  --budget SECONDS         give up on a goal after this long (default 300)\n"
     "  --live N                 paused states kept at most (default 1500)\n"
     "  --data DIR               game data folder (may be repeated; default: this build's)\n"
+    "  --data-first DIR         a folder searched before the game data (a level file's own folder's parent)\n"
     "  --quiet                  no progress line\n"
     "Exit status: 0 every goal solved, 1 a goal not solved, 2 bad command line.\n";
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     std::vector<kit::Goal> goals{kit::Goal::Cross, kit::Goal::Gems};
     std::vector<int> levels;
     fs::path outDir;
+    std::vector<fs::path> searchedFirst;
     bool all = false;
     auto fail = [](const std::string& why) {
         std::fprintf(stderr, "tumblewag-solve: %s (try --help)\n", why.c_str());
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
         } else if (a == "--data") {
             if (!v) return fail("--data needs a folder");
             base.dataDirs.emplace_back(argv[++i]);
+        } else if (a == "--data-first") {
+            if (!v) return fail("--data-first needs a folder");
+            searchedFirst.emplace_back(argv[++i]);
         } else if (a == "--quiet") {
             base.progress = false;
         } else if (a == "--all") {
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
         }
     }
     if (base.dataDirs.empty()) base.dataDirs = defaultDataDirs(argv[0]);
+    base.dataDirs.insert(base.dataDirs.begin(), searchedFirst.begin(), searchedFirst.end());
     if (all) {
         std::vector<std::string> done;
         for (int i = 0; i < LEVEL_LIST_SIZE; ++i) {
