@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/PrefsStore.h"
 #include "game/core/GameController.h"
 #include "game/dog/DogController.h"
 #include "game/level/LevelReader.h"
-#include "game/services/ServicesSetup.h"
-#include "scenes/Scenes.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/levelview/LevelView.h"
 
@@ -181,8 +179,8 @@ TEST_F(LevelView, PutsTheStripsLevelsSideBySideAndMarksTheGrid) {
     }
 }
 
-// A short run recorded as a player makes it: the intro and the title passed with the Confirm key,
-// then, once the dog is awake, the first swipe the tutorial asks for: up, to the ceiling.
+// A short run recorded as the app records one that starts at level 0: once the dog is awake,
+// one swipe up from the basket to the ceiling.
 fs::path recordRun(const fs::path& folder) {
     const fs::path replay = folder / "run.replay";
     eng::EngineConfig cfg;
@@ -193,26 +191,15 @@ fs::path recordRun(const fs::path& folder) {
     cfg.dataDirs = dataDirs();
     cfg.prefsDir = folder / "prefs";
     cfg.recordFile = replay;
-    eng::Engine e(cfg);
-    ServicesSetup::install(e, {});
-    registerScenes(e, {});
-    e.loadSceneNow(firstSceneName());
-    auto press = [&](eng::Key k) {
-        eng::InputState in{};
-        in.keysDown = static_cast<std::uint32_t>(k);
-        e.injectInput(in);
-        e.runFrame();
-    };
-    for (int f = 0; f < 3000 && e.currentScene() != "Game"; ++f) {
-        if (f % 40 == 39) press(eng::Key::Confirm);
-        else e.runFrame();
-    }
+    Session session({cfg, {}, 0});
+    eng::Engine& e = session.engine();
     GameController* gc = GameController::instance;
+    e.runFrame(); // the pad starts the wake-up in its first step
     for (int f = 0; f < 600 && !(gc && gc->dog && gc->dog->autoStartTimer == 0); ++f) e.runFrame();
-    for (int f = 0; f < 400; ++f) e.runFrame(); // the title's curtain takes its time to open
-    press(eng::Key::Up);
+    eng::InputState up{};
+    up.keysDown = static_cast<std::uint32_t>(eng::Key::Up);
+    e.injectInput(up);
     for (int f = 0; f < 150; ++f) e.runFrame();
-    e.prefs().flush();
     return replay;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -14,12 +15,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/core/GameController.h"
-#include "game/core/Progress.h"
 #include "game/dog/DogController.h"
 #include "game/level/Level.h"
 #include "game/level/LevelList.h"
-#include "game/services/ServicesSetup.h"
-#include "scenes/Scenes.h"
 #include "tools/levelview/Painter.h"
 
 namespace tw::levelview {
@@ -120,22 +118,10 @@ int levelAt(float x) {
 
 HeadPath playReplay(const fs::path& replay, const std::vector<fs::path>& dataDirs) {
     HeadPath out;
-    std::ifstream in(replay);
-    std::string header;
-    if (!in || !std::getline(in, header)) {
+    std::error_code ec;
+    if (!fs::is_regular_file(replay, ec)) {
         out.error = replay.string() + ": cannot be read";
         return out;
-    }
-    // A replay that begins anywhere but the app's start names its start in tags after the six
-    // fields; it needs the app's session start-up to play.
-    {
-        std::istringstream hs(header);
-        std::vector<std::string> words;
-        for (std::string w; hs >> w;) words.push_back(w);
-        if (words.size() > 6) {
-            out.error = replay.string() + ": a replay with header tags (" + words[6] + ") cannot be played here";
-            return out;
-        }
     }
     Scratch scratch;
     if (scratch.dir().empty()) {
@@ -148,11 +134,9 @@ HeadPath playReplay(const fs::path& replay, const std::vector<fs::path>& dataDir
     std::string log;
     {
         QuietRun quiet(log);
-        eng::Engine engine(cfg);
-        // As the app starts: the services, every scene, the first scene.
-        ServicesSetup::install(engine, {});
-        registerScenes(engine, {});
-        engine.loadSceneNow(firstSceneName());
+        // As the app starts a replay: at the start level its header names, else at the intro.
+        Session session({cfg, {}, -1});
+        eng::Engine& engine = session.engine();
         const GameController* life = nullptr;
         while (engine.runFrame()) {
             GameController* gc = GameController::instance;
@@ -233,12 +217,10 @@ ViewResult render(const ViewRequest& rq) {
     std::string log;
     {
         QuietRun quiet(log);
-        eng::Engine engine(cfg);
-        ServicesSetup::install(engine, {});
-        registerScenes(engine, {});
-        // A player whose last dog house is the first level shown: the game builds its window there.
-        engine.prefs().setInt(progress::LAST_CP, first);
-        engine.loadSceneNow("Game");
+        // The game started at the first level shown, as a player who reached it would have it: the
+        // game controller builds its window around that player's dog house.
+        Session session({cfg, {}, first});
+        eng::Engine& engine = session.engine();
         GameController* gc = GameController::instance;
         if (!gc) {
             result.error = "the game scene has no game controller";

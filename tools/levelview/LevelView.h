@@ -43,7 +43,8 @@ struct HeadPath {
     std::vector<std::vector<HeadPoint>> lives;
     std::string error;
 };
-// Plays the replay headless from the app's first scene, on a fresh scratch store.
+// Plays the replay headless as the app would (from the start level its header names, or from the
+// intro), on a scratch store.
 HeadPath playReplay(const std::filesystem::path& replay, const std::vector<std::filesystem::path>& dataDirs);
 
 // The first index of the level list that uses this level name, or -1.

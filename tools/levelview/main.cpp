@@ -23,7 +23,7 @@ const char* kUsage =
     "                    bands: yellow what every view shows, orange what the zoomed-out view adds\n"
     "  --ppu P           pixels per world unit (default 2: a 17-row level is 680 pixels tall)\n"
     "  --steps N         fixed steps run after building (default 2)\n"
-    "  --path REPLAY     draw the dog's head path of a recorded replay (played from the app's start)\n"
+    "  --path REPLAY     draw the dog's head path of a recorded replay (played as the app would)\n"
     "  --data DIR        read game data from DIR (may be repeated; default as the game)\n"
     "  -o OUT.png        the picture to write\n";
 
