@@ -39,6 +39,8 @@
 #include "game/level/LevelList.h"
 #include "game/level/TileNames.h"
 #include "game/ui/Checkpoint.h"
+#include "game/ui/Ending.h"
+#include "game/ui/TransitionController.h"
 #include "game/ui/UIController.h"
 
 namespace tw::kit {
@@ -47,7 +49,14 @@ namespace fs = std::filesystem;
 using D = dog::DIRECTION;
 using S = dog::STATE;
 
-const char* goalName(Goal g) { return g == Goal::Cross ? "cross" : "gems"; }
+const char* goalName(Goal g) {
+    switch (g) {
+    case Goal::Cross: return "cross";
+    case Goal::Gems: return "gems";
+    case Goal::Ending: return "ending";
+    }
+    return "?";
+}
 
 namespace {
 
@@ -199,7 +208,21 @@ bool allGems() {
     return gemMask() == (n == 64 ? ~0ull : (1ull << n) - 1);
 }
 
+Ending* theEnding() {
+    if (gw->engine->currentScene() != TransitionController::ENDING) return nullptr;
+    for (eng::Object* root : gw->engine->world().roots())
+        if (Ending* e = root->getComponentInChildren<Ending>()) return e;
+    return nullptr;
+}
+
+// The ending shows the share of the gems collected.
+bool endingShown() {
+    Ending* e = theEnding();
+    return e && e->percentageContainer && e->percentageContainer->activeSelf();
+}
+
 bool goalReached() {
+    if (gw->goal == Goal::Ending) return endingShown();
     if (!gw->probe->dogAlive()) return false;
     if (GameController::currentLevelIndex <= gw->level || !gw->probe->beyondRightEdge(gw->level)) return false;
     if (DogController::state != S::IDLE && !nextLevelEmpty()) return false;
@@ -450,6 +473,16 @@ constexpr int STRETCH_STEP = 4; // steps between the choices while the head stre
 
 Status settle(int minFrames, eng::Vec2 from) {
     for (int i = 0;; ++i) {
+        if (gw->goal == Goal::Ending) {
+            // Into the big dog house: the dog walks in by itself and the ending plays.
+            if (endingShown()) return Status::Goal;
+            DogController* d = gw->probe->dog();
+            if (!gw->probe->inGameScene() || (d && d->autoEnding && gw->probe->dogAlive())) {
+                if (i > 5000) return Status::Useless;
+                frame(0);
+                continue;
+            }
+        }
         if (!gw->probe->dog() || !gw->probe->dogAlive()) return Status::Dead;
         if (goalReached()) return Status::Goal;
         const eng::Vec2 head = *gw->probe->dogPosition();
@@ -538,6 +571,8 @@ void writeReplay(const Command& c) {
         << static_cast<int>(screen.x) << ' ' << static_cast<int>(screen.y);
     if (gw->startLevel >= 0) out << ' ' << Session::START_LEVEL_TAG << '=' << gw->startLevel;
     if (c.header[0]) out << ' ' << c.header;
+    if (gw->goal == Goal::Ending)
+        if (Ending* ending = theEnding()) out << " percent=" << static_cast<int>(ending->percentGems);
     out << '\n';
     for (const auto& [line, n] : gw->history) {
         out << line;
@@ -646,7 +681,9 @@ void writeReplay(const Command& c) {
     cfg.engine.quietLog = true;
     cfg.engine.dataDirs = o.dataDirs;
     std::optional<eng::InputRecorder> prefix;
-    if (!o.prefix.empty()) {
+    if (o.fresh) {
+        cfg.startLevel = -1; // a new player's first launch: the intro, then the title
+    } else if (!o.prefix.empty()) {
         prefix = eng::InputRecorder::openForReplay(o.prefix);
         if (!prefix) _exit(4);
         if (const std::string* t = prefix->header().tag(Session::START_LEVEL_TAG))
@@ -668,6 +705,11 @@ void writeReplay(const Command& c) {
             frame(f->input.keysDown);
             if (world.engine->lastFrame().steps != f->steps) _exit(5); // the prefix does not repeat
         }
+    }
+    if (o.fresh) {
+        // Through the studio intro and the title as a player with a keyboard: Confirm, now and then.
+        for (int i = 0; i < 3000 && !world.probe->inGameScene(); ++i)
+            frame(i % 30 == 29 ? static_cast<std::uint32_t>(eng::Key::Confirm) : 0);
     }
     for (int i = 0; i < 3000; ++i) {
         DogController* d = world.probe->dog();
@@ -1055,7 +1097,10 @@ SolveResult solve(const SolveOptions& o) {
         Command c;
         c.kind = Command::Write;
         std::snprintf(c.path, sizeof c.path, "%s", o.out.c_str());
-        std::snprintf(c.header, sizeof c.header, "check=%s level=%d", goalName(o.goal), o.level);
+        if (o.goal == Goal::Ending)
+            std::snprintf(c.header, sizeof c.header, "check=ending");
+        else
+            std::snprintf(c.header, sizeof c.header, "check=%s level=%d", goalName(o.goal), o.level);
         char ok = 0;
         if (!sendAll(g.fd, &c, sizeof c) || ::recv(g.fd, &ok, 1, 0) != 1 || ok != 1) {
             res.message = "the solution could not be written to " + o.out.string();

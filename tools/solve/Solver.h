@@ -21,6 +21,7 @@ namespace tw::kit {
 enum class Goal {
     Cross, // beyond the level's right edge, alive
     Gems,  // every gem of the level taken, then beyond its right edge, alive
+    Ending, // into the ending scene, until it shows the share of gems collected (level 83's goal)
 };
 
 struct SolveOptions {
@@ -32,6 +33,7 @@ struct SolveOptions {
     std::size_t maxLive = 1500;       // paused states kept; the worst go first beyond it
     std::filesystem::path out;        // where the replay goes (empty: nowhere)
     std::filesystem::path prefix;     // continue from the end of this replay instead of a start level
+    bool fresh = false;               // begin as a new player at the studio intro, through the title
     bool progress = false;            // a progress line on stderr
 };
 

@@ -21,7 +21,9 @@ const char* kUsage =
     "Searches the real game for a run that crosses each LEVEL alive (goal cross) and one that takes\n"
     "every gem of it first (goal gems), and writes them as replays. LEVEL is an index (0-83) or a\n"
     "level file's name (its first index in the strip).\n"
-    "  --goal cross|gems|both   what to find (default both)\n"
+    "  --goal cross|gems|both|ending  what to find (default both; ending: into the ending from\n"
+    "                           level 83, the end of a whole-game run)\n"
+    "  --fresh                  begin as a new player at the studio intro (a whole-game run's start)\n"
     "  --out DIR                write DIR/<index>-<name>-<goal>.replay (default: write nothing)\n"
     "  --all                    every level file that exists, at its first index\n"
     "  --from REPLAY            continue from the end of REPLAY instead of the level's start\n"
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
             if (g == "cross") goals = {kit::Goal::Cross};
             else if (g == "gems") goals = {kit::Goal::Gems};
             else if (g == "both") goals = {kit::Goal::Cross, kit::Goal::Gems};
-            else return fail("--goal needs cross, gems or both");
+            else if (g == "ending") goals = {kit::Goal::Ending};
+            else return fail("--goal needs cross, gems, both or ending");
         } else if (a == "--out") {
             if (!v) return fail("--out needs a folder");
             outDir = argv[++i];
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
         } else if (a == "--data-first") {
             if (!v) return fail("--data-first needs a folder");
             searchedFirst.emplace_back(argv[++i]);
+        } else if (a == "--fresh") {
+            base.fresh = true;
         } else if (a == "--quiet") {
             base.progress = false;
         } else if (a == "--all") {
