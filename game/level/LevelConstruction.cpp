@@ -100,6 +100,10 @@ eng::Object* GameController::createLevelXml(int buildIndex, float levelPos, bool
     std::optional<std::string> text = engine().resources().text(resource);
     if (!text) {
         eng::Log::warn(level.fileName + ": level file not found; level " + std::to_string(buildIndex) + " is empty");
+        // It takes no room but keeps its place, so the levels streamed in after it follow on
+        // instead of landing on the start of the strip.
+        obj->setLocalPosition({20.0f * levelPos, 0, 0});
+        level.offset = static_cast<int>(levelPos);
         return obj;
     }
     std::vector<LevelFault> faults;

@@ -193,6 +193,22 @@ TEST_F(Streaming, ForwardBuildsTwoAheadIncrementallyAndHidesThreeBehind) {
     EXPECT_EQ(GameController::levels[13]->children().size(), 10u);
 }
 
+TEST_F(Streaming, AMissingLevelFileTakesNoRoomAndWhatComesAfterItFollowsOn) {
+    h = std::make_unique<GameHarness>(testing::UnitTest::GetInstance()->current_test_info()->name());
+    h->prefs().setInt("last cp", 10);
+    GameController& gc = h->start([](GameController& g) {
+        GameHarness::allLevels(g, "w10");
+        g.levelParameters[12].name = "no_such_level_file";
+    });
+    Level* missing = GameController::getLevel(12);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->levelSize, 0);
+    EXPECT_EQ(missing->offset, 40); // where it would start, after level 11
+    gc.streamLevels(rightEdge(10) + 1); // into 11: level 13 is built after the empty 12
+    ASSERT_NE(GameController::getLevel(13), nullptr);
+    EXPECT_EQ(GameController::getLevel(13)->offset, 40);
+}
+
 TEST_F(Streaming, WalkingBackBuildsToTheLeftAndHidesTheFarRight) {
     GameController& gc = startAt(10); // window 8..12, level 8 at x = 0
     gc.streamLevels(rightEdge(9) - 1); // into level 9: level 7 goes left of level 8
