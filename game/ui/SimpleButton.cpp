@@ -27,12 +27,19 @@ void SimpleButton::update() {
     if (!shape_) shape_ = object().getComponent<eng::Collider>();
     const eng::InputState& in = engine().input();
     const eng::Camera* cam = engine().mainCamera();
+    const std::uint64_t frame = engine().frameCount();
+    if (releaseOwed_) {
+        releaseOwed_ = false;
+        down = false;
+        show(spriteUp);
+    }
     const bool inside = shape_ && cam && shape_->overlapPoint(cam->screenToWorld(in.pointerPosition));
     if (!inside || !clickable) {
-        // Leaving the button cancels a hold and throws away a press nobody took.
+        // Leaving the button cancels a hold and throws away a press nobody took (one made last
+        // frame is still owed to an owner that runs before the button).
         show(focused && clickable ? spriteDown : spriteUp);
         down = false;
-        pressed = false;
+        if (!clickable || frame > pressedFrame_ + 1) pressed = false;
         return;
     }
     if (in.pointerDown) {
@@ -41,9 +48,16 @@ void SimpleButton::update() {
         playClick();
     }
     if (in.pointerUp) {
-        if (allowSlideFromOutside || down) pressed = true;
-        down = false;
-        show(spriteUp);
+        if (allowSlideFromOutside || down) {
+            pressed = true;
+            pressedFrame_ = frame;
+        }
+        if (in.pointerDown) {
+            releaseOwed_ = true; // a tap inside one frame: held until the next
+        } else {
+            down = false;
+            show(spriteUp);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 
+#include <cstdint>
+
 namespace eng {
 class Collider;
 class SpriteRenderer;
@@ -12,6 +14,11 @@ namespace tw {
 // A sprite button: a pointer release over its collision shape becomes a one-shot `pressed` flag.
 // It needs a Collider on its object (a button without one never reacts); its own SpriteRenderer,
 // if any, shows the up or down picture. Driven per frame, so it works while game time is stopped.
+//
+// A tap of any length counts, down to a press and release inside one frame (a quick click, a
+// touchpad tap): `down` then still holds until the next frame, so an owner that acts on touch-down
+// sees it whether it runs before or after the button; and a press survives the pointer moving off
+// in the frame right after the release, so an owner that runs first still takes it.
 class SimpleButton : public eng::Component {
 public:
     const eng::Sprite* spriteUp = nullptr;
@@ -42,6 +49,8 @@ public:
 private:
     void show(const eng::Sprite* s);
     eng::Collider* shape_ = nullptr;
+    bool releaseOwed_ = false;      // released in the frame it went down: `down` ends next frame
+    std::uint64_t pressedFrame_ = 0; // the frame of the release that pressed it
 };
 
 } // namespace tw

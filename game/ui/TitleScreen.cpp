@@ -69,10 +69,16 @@ void TitleScreen::updateCogAndDarkBackground() {
         const eng::Vec3 s = darkenBackground->localScale();
         darkenBackground->setLocalScale({halfWidth * 2 / 50, 4.24f, s.z});
     }
+    // "Tap to play": the play area is the whole view, in the button's frame (the UI root's scale
+    // and the button's place undone); the corner buttons on top of it keep their own taps.
     if (playButton)
         if (auto* box = playButton->object().getComponent<eng::Collider>()) {
-            const eng::Vec2 offset{halfWidth - 230, -14};
+            const float s = titleUIScale > 0 ? titleUIScale : 1;
+            const eng::Vec3 at = playButton->object().localPosition();
+            const eng::Vec2 offset{-at.x, -at.y};
+            const eng::Vec2 size{2 * halfWidth / s + 4, 2 * CAMERA_SIZE / s + 4};
             if (!(box->offset == offset)) box->setOffset(offset);
+            if (!(box->size == size)) box->setSize(size);
         }
 }
 
@@ -113,9 +119,10 @@ void TitleScreen::update() {
     if (leaving_) return;
     const bool animating = runningTimer >= 1 && runningTimer < PLAY_FROM_STEP;
 
-    // The play button acts on touch-down. While the animation still runs, holding it keeps the
-    // rest of the title's handling back too.
-    if (playButton && playButton->down) {
+    // The play button acts on touch-down anywhere on the screen but the corner buttons. While the
+    // animation still runs, holding it keeps the rest of the title's handling back too.
+    const bool onCorner = (cog && cog->down) || (googlePlusButton && googlePlusButton->down);
+    if (playButton && playButton->down && !onCorner) {
         if (animating) return;
         startGame();
         return;

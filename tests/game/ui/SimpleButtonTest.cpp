@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     SimpleButton, ButtonPress,
     testing::Values(
         PressCase{"tap", true, {{true, true, false, true, false}, {true, false, true, false, true}}},
-        PressCase{"click within one frame", false, {{true, true, true, false, true}}},
+        // Down and up inside one frame: held through that frame, so owners acting on touch-down see
+        // it, and pressed; the hold ends the next frame.
+        PressCase{"click within one frame", false, {{true, true, true, true, true}, {true, false, false, false, true}}},
+        PressCase{"click within one frame, pointer leaves", false,
+                  {{true, true, true, true, true}, {false, false, false, false, true}, {false, false, false, false, false}}},
         // Leaving the button cancels the hold at once; the release outside is nothing.
         PressCase{"slide off", true,
                   {{true, true, false, true, false}, {false, false, false, false, false}, {false, false, true, false, false}}},
@@ -56,9 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{false, true, false, false, false}, {true, false, false, false, false}, {true, false, true, false, true}}},
         PressCase{"slide on, not allowed", false,
                   {{false, true, false, false, false}, {true, false, false, false, false}, {true, false, true, false, false}}},
-        // A press nobody took is thrown away once the pointer is elsewhere.
+        // A press nobody took is thrown away once the pointer is elsewhere, but not in the frame
+        // right after the release: an owner running before the button takes it only then.
         PressCase{"unconsumed press, pointer leaves", true,
-                  {{true, true, false, true, false}, {true, false, true, false, true}, {false, false, false, false, false}}}),
+                  {{true, true, false, true, false},
+                   {true, false, true, false, true},
+                   {false, false, false, false, true},
+                   {false, false, false, false, false}}}),
     [](const testing::TestParamInfo<PressCase>& i) {
         std::string n = i.param.name;
         for (char& c : n)

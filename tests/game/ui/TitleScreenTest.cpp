@@ -178,8 +178,39 @@ TEST_F(TitleScreenTest, CornerButtonsFollowTheScreenShape) {
     EXPECT_NEAR(t.cog->object().localPosition().x, 106 * r - 16, 1e-3);
     EXPECT_NEAR(t.googlePlusButton->object().localPosition().x, -106 * r + 20, 1e-3);
     EXPECT_NEAR(t.darkenBackground->localScale().x, 106 * r * 2 / 50, 1e-3);
-    EXPECT_NEAR(t.playButton->object().getComponent<eng::Collider>()->offset.x, 106 * r - 230, 1e-3);
     EXPECT_EQ(TitleScreen::titleUIScale, 1.0f) << "only screens narrower than 3:2 shrink the UI";
+}
+
+// "Tap to play" means it: a tap anywhere but on the corner buttons starts the game, down to a click
+// whose press and release fall in one frame; the corner buttons keep their own taps.
+TEST_F(TitleScreenTest, ATapAnywhereButTheCornerButtonsPlays) {
+    const float w = 106 * 1280.0f / 720.0f;
+    struct Case {
+        const char* where;
+        eng::Vec2 at;
+        bool oneFrame;
+        bool plays;
+    };
+    for (const Case c : {Case{"middle", {0, 0}, false, true}, Case{"top middle", {0, 100}, false, true},
+                         Case{"right edge", {w - 3, -20}, false, true}, Case{"left edge", {-w + 3, 40}, true, true},
+                         Case{"bottom corner", {w - 3, -103}, true, true}, Case{"prompt", {0, -88}, true, true},
+                         Case{"cog", {}, true, false}, Case{"sign-in", {}, false, false}}) {
+        TitleScreen& t = openTitle();
+        framesUntilStep(t, 200);
+        eng::Vec2 at = c.at;
+        if (std::string(c.where) == "cog") at = t.cog->object().worldPosition().xy();
+        if (std::string(c.where) == "sign-in") at = t.googlePlusButton->object().worldPosition().xy();
+        eng::InputState in;
+        in.pointerPosition = toScreen(at);
+        in.pointerDown = in.pointerHeld = true;
+        in.pointerUp = c.oneFrame;
+        in.pointerHeld = !c.oneFrame;
+        engine().injectInput(in);
+        frames(1);
+        if (!c.oneFrame) pointerUp(at);
+        frames(1);
+        EXPECT_EQ(t.isLeaving(), c.plays) << c.where;
+    }
 }
 
 TEST_F(TitleScreenTest, KeyboardConfirmPlaysOnceTheAnimationAllows) {
