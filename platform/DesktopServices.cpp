@@ -322,9 +322,10 @@ void DesktopServices::askExit() {
     } else if (engine().platform().isHeadless()) {
         quit = settings_.headlessExitConfirms;
     } else {
-        // A dialog that cannot be shown never quits the game behind the player's back.
-        quit = NativeDialog::ask("Tumblewag", "Do you want to quit Tumblewag?", "Quit", "Cancel") ==
-               NativeDialog::Answer::Confirm;
+        // Asked in the game's own dialog, inside the game's window and process: no system box, no
+        // helper process that could outlive the game.
+        post(settings_.exitListener, EXIT_DIALOG_METHOD);
+        return;
     }
     if (quit) post(settings_.exitListener, "Quit");
 }

@@ -38,8 +38,8 @@ struct DesktopServicesSettings {
 
     // The exit confirmation's answer where there is no window to ask in (headless runs, replays).
     bool headlessExitConfirms = true;
-    // Asks the player whether to quit; true quits. Empty: the native dialog in a window, and
-    // `headlessExitConfirms` without one.
+    // Asks the player whether to quit; true quits. Empty: in a window the exit listener is asked to
+    // show its own dialog (EXIT_DIALOG_METHOD), and `headlessExitConfirms` answers without one.
     std::function<bool()> confirmExit;
 
     // Where the files go; empty: beside the preferences store.
@@ -67,6 +67,9 @@ struct DesktopServicesSettings {
 class DesktopServices : public eng::Component, public ServicesComponent {
 public:
     static constexpr int VIDEO_SORTING_LAYER = 1000; // over everything the game draws
+    // The desktop has no system dialog in the game's style: the exit listener is asked to show its
+    // own, and quits itself when the player confirms.
+    static constexpr const char* EXIT_DIALOG_METHOD = "ShowExitDialog";
 
     explicit DesktopServices(DesktopServicesSettings settings);
     ~DesktopServices() override;

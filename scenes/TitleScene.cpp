@@ -7,6 +7,7 @@
 #include "engine/resources/Resources.h"
 #include "game/services/PopupController.h"
 #include "game/ui/ClearData.h"
+#include "game/ui/ExitDialog.h"
 #include "game/ui/Settings.h"
 #include "game/ui/SimpleButton.h"
 #include "game/ui/TitleScreen.h"
@@ -45,6 +46,14 @@ Settings& buildSettings(eng::Engine& e, eng::Object* ui) {
     c.settings = &s;
     s.clearData = &c;
     return s;
+}
+
+ExitDialog& buildExitDialog(eng::Engine& e, eng::Object* ui) {
+    eng::Object* dialog = addPicture(e, ui, "ExitDialog", "ui/quit_panel", {0, 0, 0}, screenLayer::DIALOG);
+    ExitDialog& d = dialog->addComponent<ExitDialog>();
+    d.noButton = &dialogButton(e, dialog, "no", "ui/no", {-42, -28, 0});
+    d.yesButton = &dialogButton(e, dialog, "yes", "ui/yes", {42, -28, 0});
+    return d;
 }
 
 PopupController& buildPopup(eng::Engine& e, eng::Object* ui) {
@@ -86,6 +95,7 @@ void registerTitleScene(eng::Engine& engine, const std::vector<std::pair<std::st
         eng::Object* darken = addPicture(e, uiRoot, "darkenBackground", "ui/darken", {0, 0, 0}, screenLayer::DARKEN);
         Settings& settingsDialog = buildSettings(e, uiRoot);
         PopupController& popup = buildPopup(e, uiRoot);
+        ExitDialog& exitDialog = buildExitDialog(e, uiRoot);
 
         // Named for the exit dialog's answer (ServicesRoute::TITLE_SCREEN).
         TitleScreen& title = w.createObject("TitleScreen")->addComponent<TitleScreen>();
@@ -95,6 +105,8 @@ void registerTitleScene(eng::Engine& engine, const std::vector<std::pair<std::st
         title.settings = &settingsDialog;
         title.clearData = settingsDialog.clearData;
         title.popup = &popup;
+        title.exitDialog = &exitDialog;
+        exitDialog.titleScreen = &title;
         title.darkenBackground = darken;
         title.startGraph = startGraph;
         title.ui = &ui;

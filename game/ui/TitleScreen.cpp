@@ -11,7 +11,9 @@
 #include "game/services/GameServices.h"
 #include "game/services/PopupController.h"
 #include "game/services/ServicesRoute.h"
+#include "platform/DesktopServices.h"
 #include "game/ui/ClearData.h"
+#include "game/ui/ExitDialog.h"
 #include "game/ui/Settings.h"
 #include "game/ui/SimpleButton.h"
 #include "game/ui/TitleInput.h"
@@ -38,6 +40,7 @@ void TitleScreen::awake() {
     }
     if (settings) settings->object().setActive(false);
     if (clearData) clearData->object().setActive(false);
+    if (exitDialog) exitDialog->object().setActive(false);
 
     sprites.assign(nImages, nullptr);
     eng::Resources& res = e.resources();
@@ -50,7 +53,13 @@ void TitleScreen::awake() {
     GameServices::TrackScreenView("Title");
 
     // The exit dialog's answer comes back by name to this object.
-    object().addComponent<ServicesRoute>().on("Quit", [this](const std::string& msg) { Quit(msg); });
+    // A platform without a system dialog of its own (the desktop) asks for ours.
+    object()
+        .addComponent<ServicesRoute>()
+        .on("Quit", [this](const std::string& msg) { Quit(msg); })
+        .on(DesktopServices::EXIT_DIALOG_METHOD, [this](const std::string&) {
+            if (exitDialog && !dialogShown()) exitDialog->open();
+        });
 }
 
 void TitleScreen::Quit(const std::string&) { engine().quit(); }
@@ -84,7 +93,7 @@ void TitleScreen::updateCogAndDarkBackground() {
 
 bool TitleScreen::dialogShown() const {
     return (settings && (settings->isOpen() || settings->isActive())) || (clearData && clearData->isOpen()) ||
-           (popup && popup->isOpen());
+           (popup && popup->isOpen()) || (exitDialog && exitDialog->isOpen());
 }
 
 void TitleScreen::fixedUpdate() {

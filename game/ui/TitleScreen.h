@@ -14,6 +14,7 @@ struct Sprite;
 namespace tw {
 
 class ClearData;
+class ExitDialog;
 class PopupController;
 class Settings;
 class SimpleButton;
@@ -43,6 +44,7 @@ public:
     SimpleButton* googlePlusButton = nullptr;
     Settings* settings = nullptr;
     ClearData* clearData = nullptr;
+    ExitDialog* exitDialog = nullptr; // the desktop's exit question, in the game's own style
     PopupController* popup = nullptr;
     eng::Object* darkenBackground = nullptr;
     eng::Object* startGraph = nullptr;

@@ -531,6 +531,14 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
             st.outline = 0;
             drawTextCentered(cr, "ERASE ALL PROGRESS?", 90, 40, st);
         }));
+        out.push_back(makeSprite("ui/quit_panel", 180, 112, kPanelPpu, 90, 56, [](cairo_t* cr) {
+            panel(cr, 180, 112, "QUIT");
+            TextStyle st;
+            st.size = 9;
+            st.fill = pal::ink;
+            st.outline = 0;
+            drawTextCentered(cr, "LEAVE TUMBLEWAG?", 90, 40, st);
+        }));
         addButton(out, "ui/yes", 60, 28, kBtnRed, text("YES", 11));
         addButton(out, "ui/no", 60, 28, kBtnGreen, text("NO", 11));
         addButton(out, "ui/extra_achievements", 30, 30, kBtnOrange, [](cairo_t* cr, double) {

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/services/PopupController.h"
+#include "game/ui/ExitDialog.h"
 #include "game/ui/Settings.h"
 #include "game/ui/SimpleButton.h"
 #include "game/ui/TransitionController.h"
@@ -129,6 +130,47 @@ TEST_F(TitleScreenTest, BackAsksToLeaveAndTheAnswerQuits) {
     EXPECT_TRUE(listener->receiveServicesMessage("Quit", "ignored"));
     EXPECT_TRUE(engine().quitRequested());
     (void)t;
+}
+
+// On the desktop the services component asks for the game's own exit question. Keys and the
+// gamepad (which arrives as the same keys) answer it: the focus starts on "no", so Confirm alone
+// or Back stays; right then Confirm quits. While it shows, a tap on the title does not play.
+TEST_F(TitleScreenTest, TheExitQuestionIsTheGamesOwnDialogAndTheKeysAnswerIt) {
+    TitleScreen& t = openTitle();
+    framesUntilStep(t, 200);
+    tw::ServicesListener* listener = tw::ServicesInbox::findListener(engine().world(), "TitleScreen");
+    ASSERT_NE(listener, nullptr);
+    auto ask = [&] {
+        EXPECT_TRUE(listener->receiveServicesMessage("ShowExitDialog", ""));
+        frames(1);
+        ASSERT_TRUE(t.exitDialog->isOpen());
+        EXPECT_TRUE(t.darkenBackground->activeSelf());
+    };
+    ask();
+    tap({0, 60}); // over the title, clear of the dialog
+    EXPECT_FALSE(t.isLeaving());
+    EXPECT_TRUE(t.exitDialog->isOpen());
+    key(eng::Key::Confirm);
+    EXPECT_FALSE(t.exitDialog->isOpen()) << "Confirm alone answers no";
+    EXPECT_FALSE(engine().quitRequested());
+    EXPECT_FALSE(t.darkenBackground->activeSelf());
+
+    ask();
+    key(eng::Key::Back);
+    EXPECT_FALSE(t.exitDialog->isOpen());
+    EXPECT_EQ(services_.count("showExitConfirm"), 0) << "the back that closed it did not ask again";
+    EXPECT_FALSE(engine().quitRequested());
+
+    ask();
+    tapOn(t.exitDialog->noButton->object());
+    EXPECT_FALSE(t.exitDialog->isOpen());
+    EXPECT_FALSE(engine().quitRequested());
+
+    ask();
+    key(eng::Key::Right);
+    EXPECT_TRUE(t.exitDialog->yesButton->focused);
+    key(eng::Key::Confirm);
+    EXPECT_TRUE(engine().quitRequested());
 }
 
 TEST_F(TitleScreenTest, CogOpensSettingsOverAStillTitleAndBackClosesItWithoutAskingToQuit) {
