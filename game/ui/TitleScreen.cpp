@@ -1,5 +1,7 @@
 #include "game/ui/TitleScreen.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
@@ -31,9 +33,7 @@ void TitleScreen::awake() {
     eng::Engine& e = engine();
     e.setTargetFrameRate(60);
     GlobalSettings::computeCameraSettings();
-    titleUIScale = GlobalSettings::ratioCoef > 1 ? 1 / GlobalSettings::ratioCoef : 1;
     if (eng::Camera* cam = e.mainCamera()) cam->size = CAMERA_SIZE;
-    updateCogAndDarkBackground();
     if (darkenBackground) {
         if (auto* sr = darkenBackground->getComponent<eng::SpriteRenderer>()) sr->color = {0, 0, 0, 0.75f};
         darkenBackground->setActive(false);
@@ -48,6 +48,8 @@ void TitleScreen::awake() {
         const std::string name = pictureName(PICTURE_PREFIX, i);
         if (res.hasSprite(name)) sprites[static_cast<std::size_t>(i)] = res.sprite(name);
     }
+    titleUIScale = fitUIScale();
+    updateCogAndDarkBackground();
     if (SoundManager* sm = SoundManager::instance) sm->playMusic(sm->musicTitleAudioClip, SoundManager::MUSIC_VOLUME);
     if (ui) ui->customUpdate();
     GameServices::TrackScreenView("Title");
@@ -64,25 +66,41 @@ void TitleScreen::awake() {
 
 void TitleScreen::Quit(const std::string&) { engine().quit(); }
 
+float TitleScreen::fitUIScale() const {
+    float s = GlobalSettings::ratioCoef > 1 ? 1 / GlobalSettings::ratioCoef : 1;
+    // The picture the title settles on spans more than a 3:2 view: on narrow screens the UI shrinks
+    // until it fits across, the logo dog's tail and head inside the edges.
+    const eng::Sprite* last = sprites.empty() ? nullptr : sprites.back();
+    if (last && last->worldW > 0) {
+        const float widest = std::max(last->pivotX, 1 - last->pivotX) * last->worldW;
+        const float room = CAMERA_SIZE * GlobalSettings::screenRatio - PICTURE_MARGIN;
+        if (widest > 0 && room > 0) s = std::min(s, room / widest);
+    }
+    return s;
+}
+
 void TitleScreen::updateCogAndDarkBackground() {
     const float r = GlobalSettings::screenRatio;
     const float halfWidth = CAMERA_SIZE * r;
+    // Placed in the UI root, which the screen's shape may shrink (titleUIScale): the corner
+    // buttons keep their distance from the view's corners and the dark sheet still covers it all.
+    const float s = titleUIScale > 0 ? titleUIScale : 1;
     float cogZ = 0;
     if (cog) {
         eng::Object& o = cog->object();
         cogZ = o.localPosition().z;
-        o.setLocalPosition({halfWidth - 16, 90, cogZ});
+        o.setLocalPosition({halfWidth / s - 16, CAMERA_SIZE / s - 16, cogZ});
     }
-    if (googlePlusButton) googlePlusButton->object().setLocalPosition({-halfWidth + 20, 91, cogZ});
+    if (googlePlusButton)
+        googlePlusButton->object().setLocalPosition({-halfWidth / s + 20, CAMERA_SIZE / s - 15, cogZ});
     if (darkenBackground) {
-        const eng::Vec3 s = darkenBackground->localScale();
-        darkenBackground->setLocalScale({halfWidth * 2 / 50, 4.24f, s.z});
+        const eng::Vec3 d = darkenBackground->localScale();
+        darkenBackground->setLocalScale({halfWidth * 2 / 50 / s, 4.24f / s, d.z});
     }
     // "Tap to play": the play area is the whole view, in the button's frame (the UI root's scale
     // and the button's place undone); the corner buttons on top of it keep their own taps.
     if (playButton)
         if (auto* box = playButton->object().getComponent<eng::Collider>()) {
-            const float s = titleUIScale > 0 ? titleUIScale : 1;
             const eng::Vec3 at = playButton->object().localPosition();
             const eng::Vec2 offset{-at.x, -at.y};
             const eng::Vec2 size{2 * halfWidth / s + 4, 2 * CAMERA_SIZE / s + 4};
@@ -98,6 +116,8 @@ bool TitleScreen::dialogShown() const {
 
 void TitleScreen::fixedUpdate() {
     GlobalSettings::computeCameraSettings();
+    titleUIScale = fitUIScale(); // the window may have changed shape
+    if (ui) ui->customUpdate();
     updateCogAndDarkBackground();
     if (transition) transition->updateScale();
 

@@ -35,6 +35,8 @@ public:
     static constexpr int PLAY_FROM_STEP = 100;
     static constexpr int LAST_STEP = 139;
     static constexpr float CAMERA_SIZE = 106;
+    // Room kept between the title picture and the screen's side edges.
+    static constexpr float PICTURE_MARGIN = 6;
 
     // The scale of the title's UI root; below 1 on screens narrower than 3:2.
     static inline float titleUIScale = 1;
@@ -64,6 +66,8 @@ public:
     bool isLeaving() const { return leaving_; }
     // A dialog or the pop-up is up, so the title itself leaves the input alone.
     bool dialogShown() const;
+    // The UI root's scale for the screen's shape (see titleUIScale).
+    float fitUIScale() const;
 
     // The picture name for frame i: the prefix and i, with a 0 in front below 10.
     static std::string pictureName(const char* prefix, int i);

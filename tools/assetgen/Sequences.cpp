@@ -237,9 +237,11 @@ void drawTitleBackdrop(cairo_t* cr) {
         fillWith(cr, withAlpha(pal::white, 0.12));
     }
     cairo_restore(cr);
+    // The clouds stay where a 4:3 screen still shows them whole: the backdrop covers the view, so
+    // a narrow screen sees only its middle 283 units.
     Rng rng("title clouds");
     for (int i = 0; i < 5; ++i) {
-        double x = rng.range(20, W - 20), y = rng.range(20, 90), s = rng.range(8, 14);
+        double x = rng.range(W / 2 - 106, W / 2 + 106), y = rng.range(20, 90), s = rng.range(8, 14);
         cairo_push_group(cr);
         for (auto [dx, dy, r] : {std::tuple{-1.2, 0.3, 1.0}, {0.0, -0.3, 1.3}, {1.3, 0.2, 1.0}}) pathCircle(cr, x + dx * s, y + dy * s, r * s);
         fillWith(cr, pal::white);
