@@ -58,13 +58,22 @@ bool readIntAttribute(const pugi::xml_node& e, const char* name, int& value, int
     }
     if (!LevelReader::parseInt(a.value(), value)) {
         addFault(faults, line,
-                 std::string("<") + e.name() + "> attribute \"" + name + "\" is not a whole number: \"" + a.value() + "\"");
+                 std::string("<") + e.name() + "> attribute \"" + name + "\" " + LevelReader::intProblem(a.value()) +
+                     ": \"" + a.value() + "\"");
         return false;
     }
     return true;
 }
 
 } // namespace
+
+std::string LevelReader::intProblem(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!whole) return "is not a whole number";
+    return text.front() == '-' ? "is out of range (below -2147483648)" : "is out of range (above 2147483647)";
+}
 
 bool LevelReader::parseInt(std::string_view text, int& value) {
     if (text.empty()) return false;
@@ -101,7 +110,7 @@ std::vector<Tile> LevelReader::makeList(std::string_view layer, int w, std::vect
             if (!parseInt(countText, count)) {
                 addFault(faults, line,
                          "token " + std::to_string(tokenNo) + " \"" + std::string(token.substr(0, 40)) +
-                             "\": repeat count is not a whole number; taken as 1");
+                             "\": repeat count " + intProblem(countText) + "; taken as 1");
                 count = 1;
             }
         }
@@ -166,12 +175,12 @@ bool LevelReader::readPathPoints(std::string_view str, std::vector<eng::Vec2>& p
         if (ch == ']') {
             int y = 0;
             if (!haveX) return fail("\"]\" without an x before it in \"" + std::string(str.substr(0, 60)) + "\"");
-            if (!parseInt(acc, y)) return fail("path y \"" + acc + "\" is not a whole number");
+            if (!parseInt(acc, y)) return fail("path y \"" + acc + "\" " + intProblem(acc));
             points.push_back({static_cast<float>(pendingX), static_cast<float>(y)});
             acc.clear();
             haveX = false;
         } else if (ch == ',') {
-            if (!parseInt(acc, pendingX)) return fail("path x \"" + acc + "\" is not a whole number");
+            if (!parseInt(acc, pendingX)) return fail("path x \"" + acc + "\" " + intProblem(acc));
             haveX = true;
             acc.clear();
         } else if (ch == '>' || ch == '[') {

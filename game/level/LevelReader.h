@@ -63,6 +63,9 @@ public:
 
     // A whole decimal integer: optional '-', digits, nothing else, within int range.
     static bool parseInt(std::string_view text, int& value);
+    // Why parseInt refused `text`, for a fault line: a whole number beyond what an int holds is
+    // "out of range", anything else "not a whole number".
+    static std::string intProblem(std::string_view text);
 };
 
 } // namespace tw

@@ -82,12 +82,22 @@ TEST(MakeList, EmptyTokensTakeACellAndAreReported) {
 }
 
 TEST(MakeList, BadCountIsReportedAndTakenAsOne) {
-    std::vector<LevelFault> faults;
-    auto tiles = LevelReader::makeList("a:x,b", 4, &faults);
-    ASSERT_EQ(tiles.size(), 2u);
-    EXPECT_EQ(tiles[1].xT, 1);
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_NE(faults[0].what.find("repeat count"), std::string::npos);
+    // What is wrong with the count is said: text is not a number, a number too big for the
+    // reader is out of range.
+    struct Case {
+        const char* layer;
+        const char* what;
+    };
+    for (const Case c : {Case{"a:x,b", "repeat count is not a whole number"}, Case{"a:1.5,b", "is not a whole number"},
+                         Case{"a:99999999999,b", "repeat count is out of range (above 2147483647)"},
+                         Case{"a:-99999999999,b", "is out of range (below -2147483648)"}}) {
+        std::vector<LevelFault> faults;
+        auto tiles = LevelReader::makeList(c.layer, 4, &faults);
+        ASSERT_EQ(tiles.size(), 2u) << c.layer;
+        EXPECT_EQ(tiles[1].xT, 1) << c.layer;
+        ASSERT_EQ(faults.size(), 1u) << c.layer;
+        EXPECT_NE(faults[0].what.find(c.what), std::string::npos) << faults[0].what;
+    }
 }
 
 TEST(MakeList, HugeCountsAreBounded) {
@@ -213,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"NoLevel", "<levels/>", false, 0, "no <level> element"},
                     BadFileCase{"NoWidth", "\n<level h=\"1\"/>", false, 2, "no \"w\" attribute"},
                     BadFileCase{"WidthNotNumeric", "<level w=\"ten\" h=\"1\"/>", false, 1, "not a whole number"},
+                    BadFileCase{"WidthOverflows", "<level w=\"4294967296\" h=\"1\"/>", false, 1, "\"w\" is out of range"},
                     BadFileCase{"WidthZero", "<level w=\"0\" h=\"1\"/>", false, 1, "outside 1.."},
                     BadFileCase{"NoHeight", "<level w=\"3\"><g>a</g></level>", true, 1, "no \"h\" attribute"},
                     BadFileCase{"ConnMissingAttribute", "<level w=\"3\" h=\"1\">\n\n<conn sx=\"1\" sy=\"1\" mx=\"2\"/></level>",
