@@ -624,14 +624,22 @@ void writeReplay(const Command& c) {
         Command c;
         if (!receive(fd, c)) _exit(0);
         if (c.kind == Command::Expand) {
+            // A kept state forks every choice; any other takes the first choice itself, which
+            // saves a fork and an exit per expansion.
+            const int own = gw->zygote || c.count == 0 ? -1 : 0;
             for (int i = 0; i < c.count; ++i) {
+                if (i == own) continue;
                 pid_t pid = ::fork();
                 if (pid == 0) {
                     ::close(fd);
                     becomeChild(c.ids[i], c.acts[i]);
                 }
             }
-            if (!gw->zygote) _exit(0);
+            if (own < 0 && !gw->zygote) _exit(0);
+            if (own >= 0) {
+                ::close(fd);
+                becomeChild(c.ids[own], c.acts[own]);
+            }
             continue;
         }
         if (c.kind == Command::Dump) {
