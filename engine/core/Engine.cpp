@@ -16,6 +16,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebMainLoop.h"
+#include "engine/platform/WebPlatform.h"
+#endif
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -50,6 +54,14 @@ struct Engine::AsyncJob {
     std::atomic<bool> finished{false};
     std::string scene;
     std::uint64_t startFrame = 0;
+    std::vector<Atlas*> todo;
+    std::size_t next = 0;
+    // Decodes the next picture; the last one finishes the job.
+    void step() {
+        if (next < todo.size()) Resources::decodePixels(*todo[next++]);
+        progress = static_cast<float>(next) / static_cast<float>(todo.size() + 1);
+        if (next >= todo.size()) finished = true;
+    }
     ~AsyncJob() {
         if (worker.joinable()) worker.join();
     }
@@ -77,7 +89,11 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), world_(this), random_(c
     if (cfg_.headless) {
         platform_ = std::make_unique<HeadlessPlatform>(cfg_.width, cfg_.height);
     } else {
+#ifdef __EMSCRIPTEN__
+        auto sdl = WebPlatform::create(cfg_);
+#else
         auto sdl = SdlPlatform::create(cfg_);
+#endif
         if (sdl) {
             platform_ = std::move(sdl);
         } else {
@@ -100,7 +116,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), world_(this), random_(c
         prefs_ = std::make_unique<PrefsStore>(PrefsStore::InMemory{});
     } else {
         fs::path prefsDir = cfg_.prefsDir.empty() ? defaultPrefsDir() : cfg_.prefsDir;
-        prefs_ = std::make_unique<PrefsStore>(prefsDir / "prefs.dat");
+        prefs_ = std::make_unique<PrefsStore>(prefsDir / "prefs.dat", platform_->prefsFileOps());
         // The diagnostic log lives beside the progress: the game writes nowhere else.
         std::error_code ec;
         fs::create_directories(prefsDir, ec);
@@ -166,21 +182,21 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
     asyncJob_ = std::make_unique<AsyncJob>();
     asyncJob_->scene = name;
     asyncJob_->startFrame = frame_;
-    std::vector<Atlas*> todo;
+    AsyncJob* job = asyncJob_.get();
     if (!platform_->isHeadless()) {
         for (auto& [n, e] : scenes_)
             if (n == name)
                 for (auto& a : e.preload)
-                    if (Atlas* at = resources_->atlas(a)) todo.push_back(at);
+                    if (Atlas* at = resources_->atlas(a)) job->todo.push_back(at);
     }
-    AsyncJob* job = asyncJob_.get();
-    job->worker = std::thread([job, todo] {
-        for (std::size_t i = 0; i < todo.size(); ++i) {
-            Resources::decodePixels(*todo[i]);
-            job->progress = static_cast<float>(i + 1) / static_cast<float>(todo.size() + 1);
-        }
-        job->finished = true;
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: applySceneChange decodes one picture per frame instead.
+    if (job->todo.empty()) job->step();
+#else
+    job->worker = std::thread([job] {
+        while (!job->finished) job->step();
     });
+#endif
     return op;
 }
 
@@ -205,6 +221,9 @@ void Engine::applySceneChange() {
     // takes it as soon as it is ready; headless and lockstep runs wait for it on the next frame, and
     // a replay takes it on the frame the recording says, so runs repeat exactly.
     bool finishNow = false;
+#ifdef __EMSCRIPTEN__
+    if (asyncJob_ && !asyncJob_->finished) asyncJob_->step();
+#endif
     if (asyncJob_) {
         bool replaying = recorder_ && recorder_->replaying();
         if (replaying)
@@ -215,7 +234,7 @@ void Engine::applySceneChange() {
             finishNow = asyncJob_->finished;
     }
     if (finishNow) {
-        asyncJob_->worker.join();
+        if (asyncJob_->worker.joinable()) asyncJob_->worker.join();
         asyncDoneThisFrame_ = true;
         std::string name = asyncJob_->scene;
         asyncJob_.reset();
@@ -355,6 +374,10 @@ bool Engine::runFrame() {
 }
 
 int Engine::run(long maxFrames) {
+#ifdef __EMSCRIPTEN__
+    // A page must hand each frame back to the browser; headless runs (replays under node) loop here.
+    if (!platform_->isHeadless()) return runOnBrowserFrames(*this, maxFrames);
+#endif
     long n = 0;
     while (maxFrames < 0 || n < maxFrames) {
         if (!runFrame()) break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -9,6 +10,7 @@ namespace eng {
 
 struct DrawList;
 struct Atlas;
+class FileOps;
 
 // What the engine needs from the machine: events, a clock, drawing, and a few desktop services.
 // A window backend on SDL2 and a headless backend implement it.
@@ -37,6 +39,9 @@ public:
     virtual std::string clipboard() = 0;
     // Only called with addresses that passed the http/https check.
     virtual bool openUrl(const std::string& url) = 0;
+    // The file calls the preferences store makes; null means the plain POSIX ones. A platform whose
+    // files are not durable by themselves (the browser's in-memory folder) makes them durable here.
+    virtual std::shared_ptr<FileOps> prefsFileOps() { return nullptr; }
 };
 
 } // namespace eng

@@ -74,6 +74,14 @@ FileCheck check(FileOps& ops, const std::filesystem::path& file) {
     return result;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads. Its folder lives in memory, so a save takes microseconds there
+// and the frame still never waits: making it durable is the platform's asynchronous job.
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
 } // namespace
 
 void PrefsStore::setLogger(Logger logger) {
@@ -88,7 +96,7 @@ PrefsStore::PrefsStore(std::filesystem::path file, std::shared_ptr<FileOps> ops)
     , dir_(file_.parent_path())
     , ops_(ops ? std::move(ops) : std::make_shared<FileOps>()) {
     load();
-    writer_ = std::thread([this] { run(); });
+    if (kWriterThread) writer_ = std::thread([this] { run(); });
 }
 
 PrefsStore::PrefsStore(InMemory) : inMemory_(true) {}
@@ -100,7 +108,7 @@ PrefsStore::~PrefsStore() {
         stopping_ = true;
     }
     wake_.notify_one();
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
 }
 
 void PrefsStore::load() {
@@ -157,6 +165,11 @@ void PrefsStore::save() {
         pending_ = std::move(bytes);
         ++queued_;
     }
+    if (!kWriterThread) {
+        std::unique_lock lock(mutex_);
+        writePending(lock);
+        return;
+    }
     wake_.notify_one();
 }
 
@@ -171,24 +184,28 @@ void PrefsStore::run() {
     for (;;) {
         wake_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_) return;
-        const std::string bytes = std::move(*pending_);
-        pending_.reset();
-        const std::uint64_t request = queued_;
-        lock.unlock();
-
-        std::string failure;
-        try {
-            failure = writeSnapshot(bytes);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) log("save failed, progress kept in memory: " + failure);
-
-        lock.lock();
-        lastSaveFailed_ = !failure.empty();
-        finishedUpTo_ = request;
-        finished_.notify_all();
+        writePending(lock);
     }
+}
+
+void PrefsStore::writePending(std::unique_lock<std::mutex>& lock) {
+    const std::string bytes = std::move(*pending_);
+    pending_.reset();
+    const std::uint64_t request = queued_;
+    lock.unlock();
+
+    std::string failure;
+    try {
+        failure = writeSnapshot(bytes);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) log("save failed, progress kept in memory: " + failure);
+
+    lock.lock();
+    lastSaveFailed_ = !failure.empty();
+    finishedUpTo_ = request;
+    finished_.notify_all();
 }
 
 std::string PrefsStore::setAside(const std::filesystem::path& file) {

@@ -77,6 +77,8 @@ public:
 private:
     void load();
     void run();
+    // Writes the pending snapshot; called with `lock` held, returns with it held.
+    void writePending(std::unique_lock<std::mutex>& lock);
     // Puts one encoded snapshot on disk; returns why it failed, or an empty string.
     std::string writeSnapshot(const std::string& bytes);
     std::string setAside(const std::filesystem::path& file);
