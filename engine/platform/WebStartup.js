@@ -220,6 +220,16 @@ Module['twPage'] = {
 };
 
 Module['preRun'].push(function() {
+  // Sound runs at the rate of the game's files, so no clip is resampled as it loads (slow in wasm);
+  // the browser converts to the device's rate on its own audio thread. SDL takes this context.
+  if (typeof AudioContext !== 'undefined') {
+    Module['SDL2'] = Module['SDL2'] || {};
+    try {
+      if (!Module['SDL2'].audioContext) Module['SDL2'].audioContext = new AudioContext({sampleRate: 44100});
+    } catch (e) {
+      // A browser that cannot run at that rate gets SDL's default context, and resampled clips.
+    }
+  }
   ENV['TUMBLEWAG_DATA'] = '/data:/assets';
   ENV['TUMBLEWAG_PREFS_DIR'] = Module['twPrefs'].dir;
   Module['twPage'].install();

@@ -169,8 +169,12 @@ bool Resources::decodePixels(Atlas& atlas) {
         if (!atlas.pixels.empty() || atlas.decodeFailed) return !atlas.decodeFailed;
     }
     SDL_Surface* raw = IMG_Load(atlas.image.c_str());
-    SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
+    // A decoder that already gives RGBA bytes (SDL_image's built-in one, in the browser build) needs
+    // no second full-size copy.
+    SDL_Surface* rgba = raw;
+    if (raw && raw->format->format != SDL_PIXELFORMAT_ABGR8888)
+        rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (raw && raw != rgba) SDL_FreeSurface(raw);
     std::lock_guard lock(atlas.pixelMutex);
     if (!rgba) {
         atlas.decodeFailed = true;
@@ -179,11 +183,17 @@ bool Resources::decodePixels(Atlas& atlas) {
     }
     atlas.width = rgba->w;
     atlas.height = rgba->h;
-    atlas.pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(atlas.pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    if (static_cast<std::size_t>(rgba->pitch) == rowBytes) {
+        // One copy, without first zeroing the whole buffer.
+        atlas.pixels.assign(src, src + rowBytes * static_cast<std::size_t>(rgba->h));
+    } else {
+        atlas.pixels.resize(rowBytes * static_cast<std::size_t>(rgba->h));
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(atlas.pixels.data() + static_cast<std::size_t>(y) * rowBytes,
+                        src + static_cast<std::size_t>(y) * rgba->pitch, rowBytes);
+    }
     SDL_FreeSurface(rgba);
     return true;
 }

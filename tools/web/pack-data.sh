@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # pack-data.sh HOST_DATA OUT: the desktop build's generated data made small enough to download.
 # Pictures become palette PNGs (pngquant; the original is kept where that would cost visible
-# quality or save nothing); the music is resampled to 22,050 Hz, which this music (under 11 kHz)
-# does not miss; sound effects and everything else are copied as they are. Only files newer than
-# their packed copy are redone.
+# quality or save nothing); the music is mixed down to mono, which halves it and costs little (its
+# stereo side is 14 dB below its middle), at the same 44,100 Hz as the sound effects, so no clip is
+# resampled when it loads; sound effects and everything else are copied as they are. Only files
+# newer than their packed copy are redone.
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 out="$2"
+# A changed recipe redoes everything.
+recipe="$(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1)"
+if [ "$(cat "$out/.recipe" 2>/dev/null)" != "$recipe" ]; then rm -rf "$out"; fi
 mkdir -p "$out"
+echo "$recipe" >"$out/.recipe"
 
 # What the desktop data no longer has goes from the packed copy too.
-(cd "$out" && find . -type f) | while read -r f; do
+(cd "$out" && find . -type f ! -name .recipe) | while read -r f; do
     [ -e "$src/$f" ] || rm -f "$out/$f"
 done
 
@@ -31,7 +36,7 @@ pack_one() {
         fi
         ;;
     music/*.wav)
-        sox -q "$from" -r 22050 -b 16 "$to.tmp.wav"
+        sox -q "$from" -c 1 -b 16 "$to.tmp.wav"
         mv "$to.tmp.wav" "$to"
         ;;
     *)

@@ -80,7 +80,7 @@ export async function launch({args = []} = {}) {
       } catch {}
       if (child.exitCode === null) child.kill('SIGKILL');
       await exited;
-      rmSync(profile, {recursive: true, force: true});
+      rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
     },
   };
   return browser;
