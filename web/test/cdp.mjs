@@ -34,8 +34,9 @@ export async function launch({args = []} = {}) {
   ];
   // Chromium refuses to start as root with its sandbox; only then is it turned off.
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  // In a process group of its own, so that closing ends its helper processes too.
   const child = spawn(findChromium(), [...flags, 'about:blank'],
-                      {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+                      {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
   let stderr = '';
   child.stderr.on('data', (d) => { stderr = (stderr + d).slice(-20000); });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
@@ -80,7 +81,18 @@ export async function launch({args = []} = {}) {
       } catch {}
       if (child.exitCode === null) child.kill('SIGKILL');
       await exited;
-      rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {} // the group is already gone
+      for (let tries = 0; ; ++tries) {
+        try {
+          rmSync(profile, {recursive: true, force: true});
+          break;
+        } catch (e) {
+          if (tries >= 20) throw e;
+          await new Promise((r) => setTimeout(r, 100));
+        }
+      }
     },
   };
   return browser;
