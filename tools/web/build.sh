@@ -22,5 +22,6 @@ if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
 fi
 step "generating the art and sound" cmake --build "$root/build/default" --target assets
 step "building the libraries" "$root/tools/web/deps.sh"
+cd "$root"
 build_preset web
 echo "$root/build/web/site"

@@ -113,10 +113,16 @@ export async function openPage(browser) {
     },
     async waitFor(expression, {timeoutMs = 30000, what = expression} = {}) {
       const until = Date.now() + timeoutMs;
+      let lastError = null;
       for (;;) {
-        const value = await page.evaluate(expression);
-        if (value) return value;
-        if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+        try {
+          const value = await page.evaluate(expression);
+          if (value) return value;
+        } catch (e) {
+          // A page in the middle of loading has no context to evaluate in yet: try again.
+          lastError = e;
+        }
+        if (Date.now() > until) throw new Error(`timed out waiting for ${what}${lastError ? ` (${lastError.message})` : ''}`);
         await new Promise((r) => setTimeout(r, 50));
       }
     },
