@@ -220,6 +220,8 @@ Module['twPage'] = {
 };
 
 Module['preRun'].push(function() {
+  // Outside a page (the replay tools under node) the game sees the host's files and no page.
+  if (typeof window === 'undefined') return;
   // Sound runs at the rate of the game's files, so no clip is resampled as it loads (slow in wasm);
   // the browser converts to the device's rate on its own audio thread. SDL takes this context.
   if (typeof AudioContext !== 'undefined') {

@@ -1,5 +1,5 @@
 // Plays the browser build in headless Chromium with touch events through the DevTools protocol,
-// as a phone would: the page loads and fills the screen, a tap skips the intro (and unlocks the
+// as a phone would: the page shows its download's progress, then fills the screen, a tap skips the intro (and unlocks the
 // sound), the title's play button starts the game, a swipe right stretches the dog along level 0's
 // floor and collects its first two gems, the saved store in IndexedDB holds them in the game's
 // file format, the page follows a turn to portrait and back, the Back gesture reaches the game
@@ -38,9 +38,18 @@ async function step(name, body) {
 const gemKeys = (values) => [...values.keys()].filter((k) => /^L0X\d+Y\d+$/.test(k) && values.get(k) === 1);
 
 try {
-  await step('the page loads and its first picture fills the phone screen', async () => {
+  await step('the page shows a progress bar while its data downloads, then its first picture fills the phone screen', async () => {
+    // A slow connection (about 6 MB/s), so the bar can be seen moving.
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions',
+                    {offline: false, latency: 20, downloadThroughput: 6e6, uploadThroughput: 1e6});
     await page.send('Page.navigate', {url: server.url});
+    const bar = 'parseFloat(document.getElementById("fill").style.width || "0")';
+    await page.waitFor(`${bar} > 5 && ${bar} < 95`, {what: 'the progress bar to move', timeoutMs: 20000});
+    await shot('0-loading.png');
+    await page.send('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
     await page.firstPicture();
+    await page.waitFor('document.getElementById("cover").classList.contains("gone")', {what: 'the cover to go'});
     assert.equal(await page.scene(), 'VornaleIntro');
     const size = await page.evaluate(`[innerWidth, innerHeight, Module.canvas.clientWidth,
         Module.canvas.clientHeight, Module.canvas.width, Module.canvas.height]`);
