@@ -40,19 +40,6 @@ struct HttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-void HttpRequest::cancel() {
-    if (done_) return;
-    cancelled_ = true;
-    fail("cancelled");
-}
-
-void HttpRequest::fail(std::string text) {
-    done_ = true;
-    error_ = true;
-    std::string().swap(body_);
-    errorText_ = std::move(text);
-}
-
 // The cap lives here rather than only in CURLOPT_MAXFILESIZE, which cannot stop a chunked
 // body or one whose length the server never announced.
 std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, void* user) {

@@ -40,19 +40,6 @@ struct HttpClient::Transfer {
     std::shared_ptr<HttpRequest> request;
 };
 
-void HttpRequest::cancel() {
-    if (done_) return;
-    cancelled_ = true;
-    fail("cancelled");
-}
-
-void HttpRequest::fail(std::string text) {
-    done_ = true;
-    error_ = true;
-    std::string().swap(body_);
-    errorText_ = std::move(text);
-}
-
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
