@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/levelcheck/LevelCheck.h"
+#include "tests/support/ScratchDir.h"
 
 namespace tw {
 namespace {
@@ -127,9 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(LevelCheck, FolderModeChecksEveryFileAndCanAskForTheWholeList) {
-    const fs::path dir = fs::path(testing::TempDir()) / "tw-levelcheck-folder";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const tw::testsupport::ScratchDir scratch(testing::TempDir(), "levelcheck-folder");
+    const fs::path& dir = scratch.path();
     fs::copy_file(fixtures() / "levels" / "check" / "good_room.xml", dir / "cp_2.xml");
     fs::copy_file(fixtures() / "levels" / "check" / "unknown_tile.xml", dir / "cp_3.xml");
     std::ofstream(dir / "notes.txt") << "not a level";

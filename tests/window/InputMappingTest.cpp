@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ public:
         cfg.quietLog = true;
         cfg.width = 640;
         cfg.height = 480;
-        cfg.prefsDir = std::filesystem::temp_directory_path() / ("tw-input-" + std::to_string(::getpid()));
+        cfg.prefsDir = prefs_.path();
         engine = std::make_unique<eng::Engine>(cfg);
         ASSERT_FALSE(engine->platform().isHeadless()) << "needs a display (run under xvfb-run)";
         engine->platform().poll(in); // drain the window's own start-up events
@@ -72,6 +73,7 @@ public:
         SDL_PushEvent(&e);
     }
 
+    tw::testsupport::ScratchDir prefs_{"input"}; // outlives the engine
     std::unique_ptr<eng::Engine> engine;
     eng::InputState in{};
 };

@@ -11,16 +11,17 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Removed when the test process ends.
 fs::path tempDir() {
-    fs::path d = fs::temp_directory_path() / ("tw-window-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d / "atlases");
-    return d;
+    static const tw::testsupport::ScratchDir root("window");
+    fs::create_directories(root / "atlases");
+    return root.path();
 }
 
 // A 2x1 atlas: a white 8x8 square and a red 8x8 square.

@@ -48,10 +48,16 @@ TEST_F(AudioFallbackTest, DriverThatDoesNotExistGoesSilent) {
     EXPECT_EXIT(
         {
             ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+            // The child leaves by _Exit, past every destructor: it removes its own folder first.
+            auto leave = [this](int code) {
+                std::error_code ec;
+                fs::remove_all(dir_.path(), ec);
+                std::_Exit(code);
+            };
             auto audio = eng::Audio::create(false);
-            if (!audio->isSilent()) std::_Exit(2);
+            if (!audio->isSilent()) leave(2);
             expectWorksSilently(*audio, file);
-            std::_Exit(testing::Test::HasFailure() ? 3 : 0);
+            leave(testing::Test::HasFailure() ? 3 : 0);
         },
         testing::ExitedWithCode(0), "audio: cannot start SDL audio");
 }

@@ -13,13 +13,16 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Under one folder of this test process, removed when the process ends.
 fs::path tempDir(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("tw-engine-" + name + "-" + std::to_string(::getpid()));
+    static const tw::testsupport::ScratchDir root("engine");
+    fs::path d = root / name;
     fs::remove_all(d);
     fs::create_directories(d);
     return d;

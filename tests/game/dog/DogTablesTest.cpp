@@ -22,10 +22,11 @@ protected:
         c.lockstep = true;
         c.mute = true;
         c.quietLog = true;
-        c.prefsDir = tw::test::scratchDir("bare");
+        c.prefsDir = dir.path();
         engine = std::make_unique<eng::Engine>(c);
         dog = &engine->world().createObject("dog")->addComponent<DogController>();
     }
+    tw::testsupport::ScratchDir dir{"dog-bare"}; // outlives the engine, which saves into it
     std::unique_ptr<eng::Engine> engine;
     DogController* dog = nullptr;
 };

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 using D = DogController::DIRECTION;
 using S = DogController::STATE;
 
-// A fresh folder tw-dog-<name>-<pid>-<n>; nothing removes it.
-inline fs::path scratchDir(const std::string& name) {
-    return testsupport::freshScratchDir(fs::temp_directory_path(), "dog-" + name);
-}
-
 // Every start of an effect, by resource name.
 struct SoundLog {
     std::vector<std::string> played;

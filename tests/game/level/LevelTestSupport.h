@@ -22,6 +22,7 @@
 #include "game/level/Level.h"
 #include "templates/LevelTemplates.h"
 #include "tests/support/ControllerTemplates.h"
+#include "tests/support/ScratchDir.h"
 
 namespace tw::test {
 
@@ -51,19 +52,12 @@ inline std::vector<fs::path> dataDirs() {
     return dirs;
 }
 
-inline fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(testing::TempDir()) / ("tw-spine-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
 class GameHarness {
 public:
     // `withTemplates` false leaves every registration to the caller (registerScenes, say):
     // registering a template twice is not a no-op.
     explicit GameHarness(const std::string& name, int width = 1280, int height = 720, bool withTemplates = true)
-        : prefsDir_(freshDir(name)) {
+        : prefsDir_(testing::TempDir(), "spine-" + name) {
         eng::Log::setCapture(&log);
         engine = std::make_unique<eng::Engine>(makeConfig(width, height));
         if (withTemplates) registerLevelTemplates(*engine);
@@ -117,12 +111,12 @@ private:
         c.lockstep = true;
         c.width = width;
         c.height = height;
-        c.prefsDir = prefsDir_;
+        c.prefsDir = prefsDir_.path();
         c.dataDirs = dataDirs();
         c.quietLog = true;
         return c;
     }
-    fs::path prefsDir_;
+    testsupport::ScratchDir prefsDir_; // removed after the engine (reset in the destructor's body)
 };
 
 } // namespace tw::test
