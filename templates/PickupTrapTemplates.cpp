@@ -113,6 +113,22 @@ void completePad(eng::Object& root) {
     t.align = TextComponent::CENTER;
     t.labelSize = 17;
     pad->number = &t;
+
+    // The way in over a locked house, above its roof (the house's cell is the one above the pad):
+    // an arrow bouncing down onto the ridge, the words over it.
+    eng::Object* hint = kit::child(root, "wayIn", {10, DogHousePad::WAY_IN_Y, -2});
+    eng::Object* arrow = pictureChild(*hint, "arrow", {0, 0, 0}, res.sprite("ui/arrow_right_up"), ORDER_EFFECT);
+    arrow->setLocalRotation(-90);
+    arrow->setLocalScale({0.6f, 0.6f, 1});
+    eng::Object* words = kit::child(*hint, "words", {0, 17, 0});
+    words->setLocalScale({0.8f, 0.8f, 1});
+    words->addComponent<eng::SpriteRenderer>(nullptr, 0, ORDER_EFFECT).enabled = false;
+    auto& w = words->addComponent<TextComponent>();
+    w.glyph = t.glyph;
+    w.align = TextComponent::CENTER;
+    hint->setActive(false);
+    pad->wayIn = hint;
+    pad->wayInText = &w;
 }
 
 // The basket's picture hangs from the middle of its base; the pad's move leaves that point 10 units

@@ -151,6 +151,15 @@ void buildCheckpoint(eng::Object& root) {
     c.closeButton = &button(root, "Close", "ui/close", {81, 48}, {24, 24}, uiorder::DIALOG + 1);
     // The price on the pay button, right of its gem; it sinks with the button while held.
     c.gemCost = &number(root, "Cost", {-36, -36.5f}, 0.8f, TextComponent::CENTER, uiorder::DIALOG + 2);
+    // Under the locked kennel: how many gems are still missing.
+    eng::Object& need = child(root, "NeedMore", {0, -13});
+    need.addComponent<eng::SpriteRenderer>(nullptr, UI_SORTING_LAYER, uiorder::DIALOG + 2).enabled = false;
+    TextComponent& t = need.addComponent<TextComponent>();
+    t.glyph = need.world().templates().find("glyph_pref");
+    t.align = TextComponent::CENTER;
+    t.color = {0.85f, 0.2f, 0.16f, 1};
+    need.setActive(false);
+    c.needMore = &t;
 }
 
 void buildTutorial(eng::Object& root) {

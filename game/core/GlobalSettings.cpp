@@ -1,6 +1,9 @@
 #include "game/core/GlobalSettings.h"
 
 #include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 
 namespace tw {
@@ -36,6 +39,8 @@ void GlobalSettings::awake() {
     if (instance) return;
     instance = this;
     computeCameraSettings();
+    // The bitmap text's glyphs, in the order of TextComponent::characters.
+    if (characterSprites.empty()) characterSprites = engine().resources().sequence("text/char_", 0, 42, 2);
     object().keepAcrossLoads();
 }
 

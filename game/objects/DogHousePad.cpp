@@ -17,6 +17,7 @@
 #include "game/ui/UIController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -101,6 +102,32 @@ void DogHousePad::fixedUpdate() {
             }
         }
     }
+}
+
+bool DogHousePad::showsWayIn() const {
+    const GameController* gc = GameController::instance;
+    if (!gc || !level || level->index != GameController::currentLevelIndex) return false;
+    const auto i = static_cast<std::size_t>(level->index);
+    if (i >= gc->checkpoints.size() || gc->checkpoints[i] != progress::CHECKPOINT_LOCKED) return false;
+    // Only until the player has found a way in: one unlocked house is the start's.
+    if (std::count(gc->checkpoints.begin(), gc->checkpoints.end(), progress::CHECKPOINT_UNLOCKED) > 1) return false;
+    if (gc->ui && gc->ui->checkpoint && gc->ui->checkpoint->isOpen()) return false;
+    const DogController* d = gc->dog;
+    return !(d && (d->hitDogHouse || d->deadTimer > 0));
+}
+
+void DogHousePad::update() {
+    if (!wayIn) return;
+    const bool show = showsWayIn();
+    if (wayIn->activeSelf() != show) {
+        wayIn->setActive(show);
+        if (show && wayInText && wayInText->getStringValue().empty()) wayInText->setStringValue(WAY_IN_TEXT);
+    }
+    if (!show) return;
+    // A hop every second, frame-driven so it also moves while the game stands still.
+    const float t = static_cast<float>(engine().frameCount() % 60) / 60.0f;
+    const eng::Vec3 p = wayIn->localPosition();
+    wayIn->setLocalPosition({p.x, WAY_IN_Y + 5 * std::fabs(std::sin(t * 3.14159f)), p.z});
 }
 
 void DogHousePad::activate() {

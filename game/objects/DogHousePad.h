@@ -32,6 +32,13 @@ public:
     Level* level = nullptr;
     int dogBasketTimer = 0; // 0, or the step of the wake-up (1 to 62)
     DogController* dog = nullptr;
+    // The way in, shown over a locked house while the player is in its level and has not yet
+    // unlocked any dog house: an arrow bouncing down onto the roof and WAY_IN_TEXT. It goes while
+    // the dog stands on the house (the dialog has the word then).
+    eng::Object* wayIn = nullptr;
+    TextComponent* wayInText = nullptr;
+    static constexpr const char* WAY_IN_TEXT = "LAND ON THE ROOF";
+    static constexpr float WAY_IN_Y = 54; // above the pad: the house's ridge (40) and a gap
 
     static constexpr int ACTIVATE_STEPS = 75;
     static constexpr int CHECKPOINTS_FOR_ALL = 50;
@@ -55,6 +62,9 @@ public:
     // Set-up: the level, the dog, and the basket (with the wake-up where play starts).
     void start() override;
     void fixedUpdate() override;
+    void update() override;
+    // Whether the way in shows this frame.
+    bool showsWayIn() const;
 
 private:
     Level* ownLevel();

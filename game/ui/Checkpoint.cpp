@@ -14,6 +14,9 @@
 #include "game/ui/TextComponent.h"
 #include "game/ui/UIController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tw {
 
 namespace {
@@ -25,6 +28,26 @@ void Checkpoint::awake() {
     object().setLocalPosition({0, OPEN_Y, 0});
     object().setActive(false);
     if (gemCost) gemCostPosY = gemCost->object().localPosition().y;
+    if (gemCost) costX_ = gemCost->object().localPosition().x;
+    if (payButton) payX_ = payButton->object().localPosition().x;
+}
+
+void Checkpoint::showShortfall() {
+    if (!needMore) return;
+    const GameController* gc = GameController::instance;
+    const int missing = gc ? cost - gc->totalGems : 0;
+    if (missing > 0) {
+        needMore->object().setActive(true);
+        needMore->setStringValue("NEED " + std::to_string(missing) + (missing == 1 ? " MORE GEM" : " MORE GEMS"));
+    } else {
+        needMore->object().setActive(false);
+    }
+}
+
+void Checkpoint::refuse() {
+    refuseTimer = 1;
+    showShortfall();
+    if (SoundManager* sm = SoundManager::instance) sm->playSound(sm->noShakeAudioClip, 0.9f, false);
 }
 
 bool Checkpoint::isOpen() const { return object().activeSelf(); }
@@ -41,6 +64,8 @@ void Checkpoint::open() {
     if (const GameController* gc = GameController::instance; gc && level >= 0 && level < GameController::LEVEL_COUNT)
         cost = gc->levelParameters[static_cast<std::size_t>(level)].cost;
     if (gemCost) gemCost->setValue(cost);
+    refuseTimer = 0;
+    showShortfall();
 
     const bool video = GameServices::IsVideoAdAvailable();
     if (watchAdGreyButton) watchAdGreyButton->setActive(!video);
@@ -61,7 +86,11 @@ DogHousePad* Checkpoint::currentPad() {
 
 void Checkpoint::pay() {
     GameController* gc = GameController::instance;
-    if (!gc || gc->totalGems < cost) return; // not enough: the dialog stays open
+    if (!gc) return;
+    if (gc->totalGems < cost) {
+        refuse(); // not enough: the dialog stays open and says how many more it takes
+        return;
+    }
     DogHousePad* pad = currentPad();
     const int level = GameController::currentLevelIndex;
     const bool locked = level >= 0 && level < static_cast<int>(gc->checkpoints.size()) &&
@@ -111,6 +140,16 @@ void Checkpoint::update() {
     if (taken(payButton)) pay();
     if (taken(watchAdButton)) watchAd();
     if (gemCost) gemCost->object().setLocalY(payButton && payButton->down ? gemCostPosY - HELD_SINK : gemCostPosY);
+    // The refusal: the pay button and its price shake a few times, dying away, and the line jumps.
+    float shake = 0;
+    if (refuseTimer > 0) {
+        const float t = static_cast<float>(refuseTimer);
+        shake = std::sin(t * 1.3f) * 3.5f * (1 - t / REFUSE_FRAMES);
+        if (needMore) needMore->setScale2(1 + 0.25f * std::max(0.0f, 1 - t / 8));
+        refuseTimer = refuseTimer >= REFUSE_FRAMES ? 0 : refuseTimer + 1;
+    }
+    if (payButton) payButton->object().setLocalX(payX_ + shake);
+    if (gemCost) gemCost->object().setLocalX(costX_ + shake);
     if (engine().input().keyDown(eng::Key::Back)) close();
 }
 

@@ -24,6 +24,11 @@ public:
     SimpleButton* watchAdButton = nullptr;
     eng::Object* watchAdGreyButton = nullptr; // shown instead when no video is on offer
     TextComponent* gemCost = nullptr;
+    // "NEED 3 MORE GEMS": shown while the player holds fewer gems than the price; a press of pay
+    // then shakes the button, sounds a "no" and makes the line jump.
+    TextComponent* needMore = nullptr;
+    std::int32_t refuseTimer = 0; // 0, or the frame of the refusal's shake
+    static constexpr int REFUSE_FRAMES = 24;
     float gemCostPosY = 0; // gemCost's resting height; it sinks 4 while pay is held
     std::int32_t cost = 0;
     std::int32_t openTimer = 0;
@@ -41,6 +46,9 @@ private:
     static DogHousePad* currentPad();
     void pay();
     void watchAd();
+    void showShortfall();
+    void refuse();
+    float payX_ = 0, costX_ = 0; // resting places of the pay button and its price
     DialogKeys keys_{DialogKeys::Axis::Horizontal};
 };
 

@@ -165,6 +165,38 @@ TEST(DogHousePad, TheGameStandsStillUnderTheRewardedVideo) {
     EXPECT_EQ(DogController::state, S::EXTENDING) << "swipes count again";
 }
 
+// The way into a locked house is shown at it until the player has found it once: over the house of
+// the level the dog is in, while the dog is not on it; the dialog takes over on the roof, and once a
+// house has been unlocked no later one shows it.
+TEST(DogHousePad, ALockedHouseShowsTheWayInUntilAHouseHasBeenUnlocked) {
+    {
+        PadScene s;
+        s.game.frames(2);
+        ASSERT_NE(s.next.wayIn, nullptr);
+        EXPECT_FALSE(s.next.wayIn->activeSelf()) << "not in its level yet";
+        EXPECT_FALSE(s.first.wayIn->activeSelf()) << "the start's house is open";
+        s.game.key(D::RIGHT);
+        ASSERT_GT(s.game.until([] { return GameController::currentLevelIndex == 1; }, 300), 0);
+        s.game.frame();
+        EXPECT_TRUE(s.next.wayIn->activeSelf());
+        EXPECT_EQ(s.next.wayInText->getStringValue(), DogHousePad::WAY_IN_TEXT);
+        ASSERT_GT(s.game.until([&] { return s.dialog().isOpen(); }, 300), 0);
+        s.game.frame();
+        EXPECT_FALSE(s.next.wayIn->activeSelf()) << "on the roof the dialog speaks";
+        s.dialog().close();
+        s.game.frames(2);
+        EXPECT_FALSE(s.next.wayIn->activeSelf()) << "still standing on it";
+        s.next.unlock();
+        s.game.frames(2);
+        EXPECT_FALSE(s.next.wayIn->activeSelf());
+    }
+    PadScene later({{"cp5", 2}}); // some house was unlocked before
+    later.game.key(D::RIGHT);
+    ASSERT_GT(later.game.until([] { return GameController::currentLevelIndex == 1; }, 300), 0);
+    later.game.frame();
+    EXPECT_FALSE(later.next.wayIn->activeSelf());
+}
+
 // Unlocking the 50th checkpoint reports it; the 51st does not.
 TEST(DogHousePad, TheFiftiethUnlockedCheckpointIsAnAchievement) {
     for (int othersUnlocked : {49, 50}) {

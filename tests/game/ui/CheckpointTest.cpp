@@ -74,14 +74,36 @@ TEST_F(Dialog, PayingExactlyThePriceUnlocksAndLeavesNothing) {
     EXPECT_EQ(tracked("Paid Gems"), 1);
 }
 
-TEST_F(Dialog, TooFewGemsDoNothing) {
+// Too few gems buy nothing, and the dialog says so: the line under the kennel tells how many more
+// it takes from the moment it opens, and a press of pay shakes the button (it comes back to rest).
+TEST_F(Dialog, TooFewGemsBuyNothingAndTheDialogSaysHowManyMoreItTakes) {
     open(4, true);
+    ASSERT_NE(dialog->needMore, nullptr);
+    EXPECT_TRUE(dialog->needMore->object().activeSelf());
+    EXPECT_EQ(dialog->needMore->getStringValue(), "NEED 1 MORE GEM");
+    const float payX = dialog->payButton->object().localPosition().x;
     h.tap(*dialog->payButton);
+    EXPECT_GT(dialog->refuseTimer, 0);
+    h.frames(2);
+    EXPECT_NE(dialog->payButton->object().localPosition().x, payX) << "shaking";
+    h.frames(Checkpoint::REFUSE_FRAMES);
+    EXPECT_EQ(dialog->refuseTimer, 0);
+    EXPECT_FLOAT_EQ(dialog->payButton->object().localPosition().x, payX);
     h.key(eng::Key::Confirm);
     EXPECT_TRUE(dialog->isOpen());
     EXPECT_EQ(h.gc().totalGems, 4);
     EXPECT_EQ(h.gc().checkpoints[1], progress::CHECKPOINT_LOCKED);
     EXPECT_EQ(tracked("Paid Gems"), 0);
+
+    // With enough gems the next opening shows no such line.
+    dialog->close();
+    h.gc().totalGems = 7;
+    pad->dogLanded();
+    EXPECT_FALSE(dialog->needMore->object().activeSelf());
+    dialog->close();
+    h.gc().totalGems = 0;
+    pad->dogLanded();
+    EXPECT_EQ(dialog->needMore->getStringValue(), "NEED 5 MORE GEMS");
 }
 
 TEST_F(Dialog, NeverChargesForADogHouseThatIsOpenAlready) {
