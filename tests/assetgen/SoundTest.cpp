@@ -78,6 +78,39 @@ TEST(GeneratedSounds, EffectsAreAudibleUnclippedFadedAndSizedForTheirUse) {
     EXPECT_EQ(distinct.size(), 38u);
 }
 
+// The effects a player must hear over the game's music, at the volumes the game plays them (the
+// music at 0.95): each one's loudest 50 ms stands at least 4 dB over the music's loudest tenth of
+// 50 ms stretches, its beats, not only over its average. The mixer adds the players' samples, so
+// these levels are those of the mix.
+TEST(GeneratedSounds, TheGamesEffectsStandOutOverItsMusic) {
+    const Clip music = readWav(dataDir() / "music" / "music_game.wav");
+    std::vector<double> windows;
+    constexpr size_t W = 2205; // 50 ms
+    const size_t frames = music.samples.size() / music.channels;
+    for (size_t start = 0; start + W <= frames; start += W) {
+        double acc = 0;
+        for (size_t i = start; i < start + W; ++i) {
+            double m = 0;
+            for (int ch = 0; ch < music.channels; ++ch) m += music.samples[i * music.channels + ch];
+            m /= music.channels * 32768.0;
+            acc += m * m;
+        }
+        windows.push_back(std::sqrt(acc / W) * 0.95);
+    }
+    ASSERT_GT(windows.size(), 100u);
+    std::sort(windows.begin(), windows.end());
+    const double beats = 20 * std::log10(windows[windows.size() * 9 / 10]);
+    struct Played {
+        const char* name;
+        double volume;
+    };
+    for (const Played p : {Played{"swipe", 1.0}, Played{"gem", 0.8}, Played{"gem_big", 0.8}, Played{"hit", 0.8},
+                           Played{"blowup", 1.0}, Played{"dog_land", 1.0}, Played{"key", 0.9}}) {
+        const double level = 20 * std::log10(loudestWindowRms(readWav(dataDir() / "sfx" / (std::string(p.name) + ".wav")), W) * p.volume);
+        EXPECT_GT(level - beats, 4.0) << p.name << " at " << p.volume << ": " << level << " dB over music beats at " << beats << " dB";
+    }
+}
+
 class MusicLoop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MusicLoop, IsLongStereoAndJoinsItsStartWithoutAJump) {

@@ -238,7 +238,11 @@ Clip finishLoop(Buffer left, Buffer right, size_t loopSamples) {
         right[i] -= static_cast<float>(mean[1]);
         peak = std::max({peak, double(std::abs(left[i])), double(std::abs(right[i]))});
     }
-    double g = peak > 0 ? kPeakLimit / peak : 1;
+    double energy = 0;
+    for (size_t i = 0; i < loopSamples; ++i) energy += double(left[i]) * left[i] + double(right[i]) * right[i];
+    const double rms = std::sqrt(energy / (2.0 * loopSamples));
+    double g = rms > 0 ? kMusicRms / rms : 1;
+    if (peak * g > kPeakLimit) g = peak > 0 ? kPeakLimit / peak : 1;
     Clip c;
     c.channels = 2;
     c.samples.resize(loopSamples * 2);

@@ -63,6 +63,9 @@ Buffer reverb(const Buffer& in, double size, double damp, double wet);
 // loudest 50 ms at kTargetRms, peaks held below kPeakLimit) and converts to 16 bit.
 constexpr double kTargetRms = 0.20;   // about -14 dBFS
 constexpr double kPeakLimit = 0.89;   // about -1 dBFS
+// The music's level over its whole loop: well under the effects' loudest 50 ms, so a stretch, a
+// gem or a death stands clear of the track's loudest beats (the game plays both near full volume).
+constexpr double kMusicRms = 0.045;   // about -27 dBFS
 Clip finishEffect(Buffer b, double fadeIn = 0.003, double fadeOut = 0.025);
 
 // For looping music: a stereo pair rendered a little past its loop length; the overhang is
