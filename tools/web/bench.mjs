@@ -24,7 +24,7 @@ const runs = Number(opts.runs), seconds = Number(opts.seconds);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
 const quantile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(q * s.length))]; };
 const ms = (x) => `${x.toFixed(1)} ms`;
-const mb = (x) => `${(x / 1048576).toFixed(2)} MB`;
+const mb = (x) => `${(x / 1e6).toFixed(2)} MB (${x} bytes)`;
 
 const server = await serve(opts.site);
 const firstPicture = async (page) => page.evaluate('Module.twPage.firstPictureMs');

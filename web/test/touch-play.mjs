@@ -3,7 +3,8 @@
 // sound), the title's play button starts the game, a swipe right stretches the dog along level 0's
 // floor and collects its first two gems, the saved store in IndexedDB holds them in the game's
 // file format, the page follows a turn to portrait and back, the Back gesture reaches the game
-// without leaving the page, and a reload of the page brings the gems back.
+// without leaving the page, a reload of the page brings the gems back, and leaving the game from
+// the title's quit question ends it with an offer to play again.
 //
 //   node touch-play.mjs --site build/web/site --out DIR   (screenshots of every step go to DIR)
 import assert from 'node:assert/strict';
@@ -136,6 +137,22 @@ try {
     assert.ok(again.values.get('gems collected0') >= 2);
     await sleep(500);
     await shot('8-reloaded.png');
+  });
+
+  await step("Back on the title asks to leave; yes ends the game and the page offers another go", async () => {
+    await sleep(500);
+    await page.tap(422, 195);
+    await page.waitScene('TitleScreen');
+    await sleep(1500);
+    const history = await page.send('Page.getNavigationHistory');
+    await page.send('Page.navigateToHistoryEntry', {entryId: history.entries[history.currentIndex - 1].id});
+    await sleep(1200);
+    await shot('9-quit.png');
+    await page.tap(844 * 0.59, 390 * 0.63); // the dialog's yes
+    await page.waitFor('Module.twPage.running === false', {what: 'the game to end', timeoutMs: 10000});
+    await page.waitFor('getComputedStyle(document.getElementById("again")).display === "block" && ' +
+                       '!document.getElementById("cover").classList.contains("gone")', {what: 'the play-again cover'});
+    await shot('10-ended.png');
   });
 
   await step('no script error on the page', async () => {
