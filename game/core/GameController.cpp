@@ -102,6 +102,12 @@ void GameController::buildStartWindow() {
         if (buildIndex > LEVEL_COUNT - 1) break;
         createLevelXml(buildIndex, static_cast<float>(currentLevelPos), true);
     }
+    // A checkpoint level without its pad (a missing or broken file, already reported by the
+    // reader and by levelcheck) would leave the scene with no dog at all. Stand it on the floor
+    // at the level's left edge, where every level has one.
+    constexpr int kEdgeFloorRow = 13;
+    if (!dog)
+        if (Level* start = getLevel(currentLevelIndex)) placeDogOnPad(*start, nullptr, 0, kEdgeFloorRow);
     placingDog_ = false;
 }
 

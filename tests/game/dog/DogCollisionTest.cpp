@@ -264,6 +264,22 @@ TEST(DogHouse, LandingOnAnUnlockedDogHouseMakesItTheCheckpointAndTheDogBarks) {
     EXPECT_EQ(g.sounds.count("sfx/bark"), 3);
 }
 
+// A dog house whose level has no file (or a broken one) has no pad to stand the dog on; the game
+// still starts there, with the dog on the floor at that level's left edge, free to move.
+TEST(DogHouse, AStartLevelWithoutItsPadStandsTheDogOnTheFloorAtItsLeftEdge) {
+    DogGameOptions o;
+    o.levels[2] = "no_such_level_file";
+    o.lastCheckpoint = 2;
+    DogGame g("nopad", o);
+    ASSERT_NE(GameController::instance->dog, nullptr) << g.log;
+    EXPECT_EQ(g.headObject().x, 20.0f * g.level(2).offset + 15);
+    EXPECT_EQ(g.headObject().y, -20.0f * 13 + 7);
+    g.frames(2);
+    g.key(D::UP);
+    ASSERT_GT(g.until([&] { return DogController::state == S::LANDING; }), 0) << "the dog climbs to the ceiling";
+    EXPECT_EQ(GameController::currentLevelIndex, 3) << "the empty level takes no room: the dog is in the next";
+}
+
 TEST(DogAchievements, FortyTurnsAndFourPipesSinceTheLastLanding) {
     DogGameOptions o = withFile("dog_pipes");
     DogGame g("achievements", o);
