@@ -1,11 +1,10 @@
 #include "platform/ConfigFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/FileOps.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace tw {
 
@@ -19,13 +18,13 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool hasControlBytes(std::string_view s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7f) return true;
-    return false;
-}
-
 } // namespace
+
+bool ConfigFile::validText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
 
 ConfigFile ConfigFile::parse(std::string_view text, std::string origin) {
     ConfigFile cfg;
@@ -42,45 +41,70 @@ ConfigFile ConfigFile::parse(std::string_view text, std::string origin) {
         std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
         std::string_view value =
             eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
-        if (key.empty() || hasControlBytes(key) || hasControlBytes(value)) {
+        if (key.empty() || !validText(key) || !validText(value)) {
             eng::Log::warn(cfg.origin_ + ":" + std::to_string(lineNo) +
                            ": not a \"key = value\" line; skipped");
             continue;
         }
-        cfg.values_[std::string(key)] = std::string(value);
+        cfg.values_[std::string(key)] = {std::string(value), cfg.origin_ + ":" + std::to_string(lineNo)};
     }
     return cfg;
 }
 
 ConfigFile ConfigFile::load(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return parse({}, file.string());
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > MAX_FILE_SIZE) {
-        eng::Log::warn(file.string() + ": unreadable or too large for a settings file; ignored");
+    eng::FileOps ops;
+    int fd = -1;
+    if (int err = ops.openForRead(file, fd)) {
+        if (err != ENOENT)
+            eng::Log::warn(file.string() + ": cannot be read (" + eng::FileOps::errorText(err) +
+                           "); ignored");
         return parse({}, file.string());
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        eng::Log::warn(file.string() + ": cannot be opened; ignored");
+    std::string text;
+    char buf[4096];
+    int err = 0;
+    for (;;) {
+        std::size_t got = 0;
+        err = ops.read(fd, buf, sizeof buf, got);
+        if (err || got == 0) break;
+        text.append(buf, got);
+        if (text.size() > MAX_FILE_SIZE) break;
+    }
+    ops.close(fd);
+    if (err) {
+        eng::Log::warn(file.string() + ": cannot be read (" + eng::FileOps::errorText(err) + "); ignored");
         return parse({}, file.string());
     }
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text.size() > MAX_FILE_SIZE) {
+        eng::Log::warn(file.string() + ": too large for a settings file; ignored");
+        return parse({}, file.string());
+    }
     return parse(text, file.string());
 }
 
-void ConfigFile::set(std::string key, std::string value) {
-    values_[std::move(key)] = std::move(value);
+void ConfigFile::set(std::string key, std::string value, std::string where) {
+    values_[std::move(key)] = {std::move(value), where.empty() ? origin_ : std::move(where)};
 }
 
 void ConfigFile::apply(const std::vector<std::pair<std::string, std::string>>& overrides) {
-    for (const auto& [k, v] : overrides)
-        set(k, v);
+    for (const auto& [k, v] : overrides) {
+        if (k.empty() || !validText(k) || !validText(v)) {
+            eng::Log::warn(std::string(OVERRIDE_ORIGIN) +
+                           ": a key or value with a control character; ignored");
+            continue;
+        }
+        set(k, v, OVERRIDE_ORIGIN);
+    }
 }
 
 const std::string* ConfigFile::find(std::string_view key) const {
     auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+    return it == values_.end() ? nullptr : &it->second.text;
+}
+
+const std::string& ConfigFile::originOf(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? origin_ : it->second.where;
 }
 
 std::string ConfigFile::getString(std::string_view key, const std::string& fallback) const {
@@ -112,7 +136,7 @@ std::int64_t ConfigFile::getInt(std::string_view key, std::int64_t fallback, std
 }
 
 void ConfigFile::warnValue(std::string_view key, const std::string& value, const char* expected) const {
-    eng::Log::warn(origin_ + ": " + std::string(key) + " = \"" + value + "\" is not " + expected +
+    eng::Log::warn(originOf(key) + ": " + std::string(key) + " = \"" + value + "\" is not " + expected +
                    "; the default is kept");
 }
 

@@ -38,7 +38,7 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, const std::stri
 }
 
 std::string errorText(int err) {
-    return std::strerror(err);
+    return eng::FileOps::errorText(err);
 }
 
 } // namespace
@@ -56,42 +56,59 @@ bool RecordFile::validRecord(std::string_view text) {
     return true;
 }
 
-bool RecordFile::readAll(std::string& bytes) {
+RecordFile::Read RecordFile::readAll(std::string& bytes) {
     int fd = -1;
     if (int err = ops_->openForRead(file_, fd)) {
-        eng::Log::warn(file_.string() + ": cannot be read (" + errorText(err) + "); kept as it is");
-        return false;
+        if (err == ENOENT) return Read::Missing;
+        eng::Log::warn(file_.string() + ": cannot be read (" + eng::FileOps::errorText(err) +
+                       "); kept as it is, and not saved over this run");
+        return Read::Unavailable;
     }
     char buf[4096];
-    bool ok = true;
+    Read result = Read::Whole;
     for (;;) {
         std::size_t got = 0;
         if (int err = ops_->read(fd, buf, sizeof buf, got)) {
-            eng::Log::warn(file_.string() + ": read failed (" + errorText(err) + "); kept as it is");
-            ok = false;
+            eng::Log::warn(file_.string() + ": read failed (" + eng::FileOps::errorText(err) +
+                           "); kept as it is, and not saved over this run");
+            result = Read::Unavailable;
             break;
         }
         if (got == 0) break;
         bytes.append(buf, got);
         if (bytes.size() > MAX_FILE_SIZE) {
-            eng::Log::warn(file_.string() + ": larger than any file of ours; kept as it is");
-            ok = false;
+            eng::Log::warn(file_.string() + ": larger than any file of ours; kept aside at the next save");
+            result = Read::TooLarge;
             break;
         }
     }
     ops_->close(fd);
-    return ok;
+    return result;
 }
 
 std::vector<std::string> RecordFile::load() {
     damaged_ = 0;
     unreadable_ = false;
+    unavailable_ = false;
     std::vector<std::string> records;
-    if (file_.empty() || !ops_->exists(file_)) return records;
+    if (file_.empty()) return records;
+    // A save that died before its rename leaves its temporary file; the file itself never needs it.
+    if (int fd = -1; ops_->openForRead(withSuffix(file_, ".tmp"), fd) == 0) {
+        ops_->close(fd);
+        ops_->unlink(withSuffix(file_, ".tmp"));
+    }
     std::string bytes;
-    if (!readAll(bytes)) {
+    switch (readAll(bytes)) {
+    case Read::Missing:
+        return records;
+    case Read::Unavailable:
+        unavailable_ = true;
+        return records;
+    case Read::TooLarge:
         unreadable_ = true;
         return records;
+    case Read::Whole:
+        break;
     }
     std::string_view rest = bytes;
     int lineNo = 0;
@@ -179,6 +196,11 @@ bool RecordFile::writeAtomically(const std::string& bytes, bool keepOldAside) {
 
 bool RecordFile::save(const std::vector<std::string>& records) {
     if (file_.empty()) return true; // kept in memory only
+    if (unavailable_) {
+        // Never read, so not known to be damaged: it may hold more than this run knows of.
+        eng::Log::warn(file_.string() + ": not saved, it could not be read at start");
+        return false;
+    }
     std::string bytes(HEADER);
     bytes += '\n';
     for (const auto& r : records) {

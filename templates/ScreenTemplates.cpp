@@ -38,7 +38,7 @@ ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<s
         link += "/mobile/?app=tumblewagmobile";
     }
     if (!link.empty() && !eng::isWebAddress(link)) {
-        eng::Log::warn(cfg.origin() + ": " + GAME_WEB_LINK_KEY + " is not an http or https address; left out of the share texts");
+        eng::Log::warn(cfg.originOf(GAME_WEB_LINK_KEY) + ": " + GAME_WEB_LINK_KEY + " is not an http or https address; left out of the share texts");
         link.clear();
     }
     ExtraButtons::gameWebLink = link;

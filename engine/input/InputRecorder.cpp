@@ -1,9 +1,10 @@
 #include "engine/input/InputRecorder.h"
 
+#include "engine/core/Log.h"
+#include "engine/prefs/FileOps.h"
+
 #include <cstdio>
 #include <sstream>
-
-#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -17,54 +18,115 @@ std::string f2s(float v) {
 }
 } // namespace
 
-std::optional<InputRecorder> InputRecorder::openForRecording(const std::filesystem::path& file, const Header& h) {
+std::optional<InputRecorder> InputRecorder::openForRecording(const std::filesystem::path& file,
+                                                             const Header& h, std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<InputRecorder> {
+        Log::error("cannot write the recording " + file.string() + ": " + reason);
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    // Made (or emptied) through the non-blocking open first: a FIFO or a device under the name is
+    // refused instead of stalling the start until someone reads it.
+    FileOps ops;
+    int fd = -1;
+    if (int err = ops.openForWrite(file, fd)) return refuse(FileOps::errorText(err));
+    ops.close(fd);
     InputRecorder r;
     r.header_ = h;
     r.out_.open(file, std::ios::trunc);
-    if (!r.out_) {
-        Log::error("cannot write the recording " + file.string());
-        return std::nullopt;
-    }
+    if (!r.out_) return refuse("cannot open it");
     r.out_ << kMagic << " 1 " << h.seed << ' ' << h.fixedRate << ' ' << h.width << ' ' << h.height;
-    for (const auto& [k, v] : h.tags) r.out_ << ' ' << k << '=' << v;
+    for (const auto& [k, v] : h.tags)
+        r.out_ << ' ' << k << '=' << v;
     r.out_ << '\n';
     return r;
 }
 
-std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::error("cannot read the replay " + file.string());
-        return std::nullopt;
+std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem::path& file,
+                                                          std::string* why) {
+    std::string reason;
+    std::optional<InputRecorder> r;
+    FileOps ops;
+    int fd = -1;
+    if (int err = ops.openForRead(file, fd)) {
+        reason = "cannot read " + file.string() + ": " + FileOps::errorText(err);
+    } else {
+        std::string bytes;
+        int readErr = 0;
+        for (;;) {
+            const std::size_t at = bytes.size();
+            bytes.resize(at + 64 * 1024);
+            std::size_t got = 0;
+            readErr = ops.read(fd, bytes.data() + at, bytes.size() - at, got);
+            bytes.resize(at + got);
+            if (readErr || got == 0 || bytes.size() > MAX_FILE_BYTES) break;
+        }
+        ops.close(fd);
+        if (readErr)
+            reason = "cannot read " + file.string() + ": " + FileOps::errorText(readErr);
+        else if (bytes.size() > MAX_FILE_BYTES)
+            reason = file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES >> 20) +
+                     " MiB, no replay of ours";
+        else
+            r = parseReplay(bytes, file.string(), reason);
     }
+    if (!r) {
+        Log::error(reason);
+        if (why) *why = reason;
+    }
+    return r;
+}
+
+std::optional<InputRecorder> InputRecorder::parseReplay(std::string_view text, const std::string& origin,
+                                                        std::string& why) {
+    auto lineAt = [&text](std::size_t& at) {
+        const std::size_t end = text.find('\n', at);
+        std::string line(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        return line;
+    };
+    std::size_t at = 0;
     InputRecorder r;
     r.replay_ = true;
-    std::string line;
-    std::getline(in, line);
-    std::istringstream hs(line);
-    std::string magic;
-    int version = 0;
-    hs >> magic >> version >> r.header_.seed >> r.header_.fixedRate >> r.header_.width >> r.header_.height;
-    if (!hs || magic != kMagic || version != 1 || r.header_.fixedRate <= 0) {
-        Log::error(file.string() + ":1: not a replay file");
-        return std::nullopt;
-    }
-    for (std::string word; hs >> word;) {
-        const auto eq = word.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            Log::error(file.string() + ":1: header word \"" + word + "\" is not key=value");
+    {
+        std::istringstream hs(lineAt(at));
+        std::string magic;
+        int version = 0;
+        Header& h = r.header_;
+        hs >> magic >> version >> h.seed >> h.fixedRate >> h.width >> h.height;
+        if (!hs || magic != kMagic || version != 1) {
+            why = origin + ":1: not a replay file (\"" + std::string(kMagic) +
+                  " 1 SEED RATE WIDTH HEIGHT\" expected)";
             return std::nullopt;
         }
-        r.header_.tags.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+        if (h.fixedRate < 1 || h.fixedRate > MAX_FIXED_RATE || h.width < 1 || h.width > MAX_SIDE ||
+            h.height < 1 || h.height > MAX_SIDE) {
+            why = origin + ":1: fixed rate " + std::to_string(h.fixedRate) + " or size " +
+                  std::to_string(h.width) + "x" + std::to_string(h.height) + " out of range (rate 1-" +
+                  std::to_string(MAX_FIXED_RATE) + ", sides 1-" + std::to_string(MAX_SIDE) + ")";
+            return std::nullopt;
+        }
+        for (std::string word; hs >> word;) {
+            const auto eq = word.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                why = origin + ":1: header word \"" + word + "\" is not key=value";
+                return std::nullopt;
+            }
+            h.tags.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+        }
     }
-    int lineNo = 1;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty()) continue;
+    for (int lineNo = 2; at < text.size(); ++lineNo) {
+        const bool lastUnended = text.find('\n', at) == std::string_view::npos;
+        const std::string line = lineAt(at);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto f = parseFrame(line);
         if (!f) {
-            Log::error(file.string() + ":" + std::to_string(lineNo) + ": malformed frame; replay stops here");
-            break;
+            if (lastUnended) {
+                Log::warn(origin + ":" + std::to_string(lineNo) + ": the last frame is cut short; left out");
+                break;
+            }
+            why = origin + ":" + std::to_string(lineNo) + ": malformed frame";
+            return std::nullopt;
         }
         r.frameCount_ += static_cast<std::size_t>(f->repeat);
         r.frames_.push_back(*f);
@@ -102,9 +164,10 @@ std::optional<InputRecorder::Frame> InputRecorder::parseFrame(const std::string&
     unsigned flags = 0;
     InputState& i = f.input;
     ls >> tag >> f.steps >> i.touchCount >> phase >> i.touch.position.x >> i.touch.position.y >>
-        i.touch.deltaPosition.x >> i.touch.deltaPosition.y >> i.pointerPosition.x >> i.pointerPosition.y >> flags >>
-        i.keysDown;
-    if (!ls || tag != "f" || f.steps < 0 || f.steps > 1000 || phase < 0 || phase > 4 || i.touchCount < 0)
+        i.touch.deltaPosition.x >> i.touch.deltaPosition.y >> i.pointerPosition.x >> i.pointerPosition.y >>
+        flags >> i.keysDown;
+    if (!ls || tag != "f" || f.steps < 0 || f.steps > MAX_STEPS_PER_FRAME || phase < 0 || phase > 4 ||
+        i.touchCount < 0)
         return std::nullopt;
     i.touch.phase = static_cast<TouchPhase>(phase);
     i.pointerDown = flags & 1u;
@@ -116,8 +179,11 @@ std::optional<InputRecorder::Frame> InputRecorder::parseFrame(const std::string&
     while (ls >> extra) {
         if (extra == "p") {
             ls >> f.pause;
+            if (ls && f.pause != 1 && f.pause != -1) return std::nullopt;
         } else if (extra == "r") {
             ls >> f.width >> f.height;
+            if (ls && (f.width < 1 || f.width > MAX_SIDE || f.height < 1 || f.height > MAX_SIDE))
+                return std::nullopt;
         } else if (extra == "a") {
             f.asyncDone = true;
         } else if (extra == "*") {

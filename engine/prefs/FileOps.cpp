@@ -6,23 +6,45 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace eng {
+
+namespace {
+
+// O_NONBLOCK so a FIFO or a device under the name cannot stall the open; once the descriptor is
+// known to be a regular file the flag is dropped again (it means nothing there anyway).
+int openRegular(const std::filesystem::path& file, int flags, int& fd) {
+    do {
+        fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = ::fstat(fd, &st) < 0 ? errno : 0;
+    if (!err && !S_ISREG(st.st_mode)) err = FileOps::NOT_A_REGULAR_FILE;
+    if (!err && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0) err = errno;
+    if (err) {
+        ::close(fd);
+        fd = -1;
+    }
+    return err;
+}
+
+} // namespace
+
+std::string FileOps::errorText(int err) {
+    if (err == NOT_A_REGULAR_FILE) return "not a regular file";
+    return std::generic_category().message(err);
+}
 
 FileOps::~FileOps() = default;
 
 int FileOps::openForRead(const std::filesystem::path& file, int& fd) {
-    do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? errno : 0;
+    return openRegular(file, O_RDONLY, fd);
 }
 
 int FileOps::openForWrite(const std::filesystem::path& file, int& fd) {
-    do {
-        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? errno : 0;
+    return openRegular(file, O_WRONLY | O_CREAT | O_TRUNC, fd);
 }
 
 int FileOps::read(int fd, void* buffer, std::size_t size, std::size_t& got) {
@@ -75,11 +97,29 @@ int FileOps::fsyncDirectory(const std::filesystem::path& dir) {
     return err ? err : closeErr;
 }
 
+int FileOps::fsyncFolderName(const std::filesystem::path& folder) {
+    return FileOps::fsyncDirectory(folder.parent_path());
+}
+
 int FileOps::createDirectories(const std::filesystem::path& dir) {
     if (dir.empty()) return 0;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return ec ? ec.value() : 0;
+    // Outermost missing folder first; each new name lives in its parent, which is synced.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = dir; !p.empty(); p = p.parent_path()) {
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            break;
+        }
+        if (errno != ENOENT) return errno;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) < 0 && errno != EEXIST) return errno;
+        if (int err = fsyncFolderName(*it)) return err;
+    }
+    return 0;
 }
 
 bool FileOps::exists(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace eng {
 
@@ -11,6 +12,12 @@ namespace eng {
 // The base class is the POSIX implementation.
 class FileOps {
 public:
+    // Returned by the opens for a name that is there but is no regular file (a folder, a FIFO, a
+    // device): such a thing is never read or written, and opening it never blocks.
+    static constexpr int NOT_A_REGULAR_FILE = 0x10000;
+    // strerror, plus the one code above.
+    static std::string errorText(int err);
+
     virtual ~FileOps();
 
     virtual int openForRead(const std::filesystem::path& file, int& fd);
@@ -27,6 +34,11 @@ public:
     virtual int unlink(const std::filesystem::path& file);
     // Makes renames and new names inside `dir` durable.
     virtual int fsyncDirectory(const std::filesystem::path& dir);
+    // Makes the name of `folder` itself durable: the POSIX fsync of its parent. Apart from
+    // fsyncDirectory, which a platform may take as "the store's folder has a finished save".
+    virtual int fsyncFolderName(const std::filesystem::path& folder);
+    // Creates the missing folders of `dir`, each one's name made durable, so a new folder
+    // survives a power cut as surely as the files later written into it.
     virtual int createDirectories(const std::filesystem::path& dir);
     virtual bool exists(const std::filesystem::path& file);
 };

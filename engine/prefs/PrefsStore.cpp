@@ -28,7 +28,7 @@ void log(const std::string& line) {
 }
 
 std::string errorText(int err) {
-    return std::generic_category().message(err);
+    return FileOps::errorText(err);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
@@ -36,7 +36,9 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const char* 
 }
 
 struct FileCheck {
-    enum Kind { Missing, Sound, Unreadable } kind = Missing;
+    // Damaged: read to the end and found bad. Unavailable: could not be opened or read (permission,
+    // an I/O error, too many open files, not a regular file), so nothing is known of its content.
+    enum Kind { Missing, Sound, Damaged, Unavailable } kind = Missing;
     PrefsMap entries;
     std::string why;
 };
@@ -48,8 +50,8 @@ FileCheck check(FileOps& ops, const std::filesystem::path& file) {
     int fd = -1;
     if (int err = ops.openForRead(file, fd)) {
         if (err == ENOENT) return result;
-        result.kind = FileCheck::Unreadable;
-        result.why = "cannot open: " + errorText(err);
+        result.kind = FileCheck::Unavailable;
+        result.why = "cannot open: " + FileOps::errorText(err);
         return result;
     }
     std::string bytes;
@@ -64,14 +66,31 @@ FileCheck check(FileOps& ops, const std::filesystem::path& file) {
         if (readErr || got == 0) break;
     }
     ops.close(fd); // read-only: nothing to lose if close complains
-    result.kind = FileCheck::Unreadable;
-    if (readErr)
-        result.why = "read failed: " + errorText(readErr);
-    else if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
+    if (readErr) {
+        result.kind = FileCheck::Unavailable;
+        result.why = "read failed: " + FileOps::errorText(readErr);
+        return result;
+    }
+    result.kind = FileCheck::Damaged;
+    if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
         result.why = "too large (over " + std::to_string(PrefsFile::MAX_FILE_SIZE) + " bytes)";
     else if (PrefsFile::decode(bytes, result.entries, result.why))
         result.kind = FileCheck::Sound;
     return result;
+}
+
+std::string describe(const std::filesystem::path& file, const FileCheck& c) {
+    switch (c.kind) {
+    case FileCheck::Missing:
+        return file.string() + " is missing";
+    case FileCheck::Sound:
+        return file.string() + " is sound";
+    case FileCheck::Damaged:
+        return file.string() + " is damaged (" + c.why + ")";
+    case FileCheck::Unavailable:
+        break;
+    }
+    return file.string() + " could not be read (" + c.why + ")";
 }
 
 #ifdef __EMSCRIPTEN__
@@ -99,7 +118,8 @@ PrefsStore::PrefsStore(std::filesystem::path file, std::shared_ptr<FileOps> ops)
     if (kWriterThread) writer_ = std::thread([this] { run(); });
 }
 
-PrefsStore::PrefsStore(InMemory) : inMemory_(true) {}
+PrefsStore::PrefsStore(InMemory)
+    : inMemory_(true) {}
 
 PrefsStore::~PrefsStore() {
     if (inMemory_) return;
@@ -112,6 +132,7 @@ PrefsStore::~PrefsStore() {
 }
 
 void PrefsStore::load() {
+    tidyTemporary();
     FileCheck store = check(*ops_, file_);
     if (store.kind == FileCheck::Sound) {
         values_ = std::move(store.entries);
@@ -120,9 +141,26 @@ void PrefsStore::load() {
         return;
     }
     FileCheck backup = check(*ops_, backup_);
-    const std::string storeState =
-        file_.string() +
-        (store.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + store.why + ")");
+    // A file that could not be read may hold the newest progress. Nothing may be saved over it, or
+    // set aside, in this run: the player would come back to an older game.
+    const bool storeUnread = store.kind == FileCheck::Unavailable;
+    if (storeUnread || backup.kind == FileCheck::Unavailable) {
+        refusal_ = storeUnread ? describe(file_, store) : describe(backup_, backup);
+        std::string line = refusal_;
+        if (backup.kind == FileCheck::Sound) {
+            values_ = std::move(backup.entries);
+            source_ = PrefsLoadSource::Backup;
+            line +=
+                "; playing on from the " + std::to_string(values_.size()) + " keys of " + backup_.string();
+        } else {
+            source_ = PrefsLoadSource::Defaults;
+            line += "; " + (storeUnread ? describe(backup_, backup) : describe(file_, store)) +
+                    "; starting empty";
+        }
+        log(line + ". Progress will not be saved this run, and the files are left as they are");
+        return;
+    }
+    const std::string storeState = describe(file_, store);
     if (backup.kind == FileCheck::Sound) {
         values_ = std::move(backup.entries);
         source_ = PrefsLoadSource::Backup;
@@ -132,11 +170,17 @@ void PrefsStore::load() {
         log("no saved preferences at " + file_.string() + ", starting fresh");
     } else {
         source_ = PrefsLoadSource::Defaults;
-        const std::string backupState =
-            backup_.string() +
-            (backup.kind == FileCheck::Missing ? " is missing" : " is unreadable (" + backup.why + ")");
-        log(storeState + " and " + backupState + "; starting empty, the files are kept");
+        log(storeState + " and " + describe(backup_, backup) + "; starting empty, the files are kept");
     }
+}
+
+void PrefsStore::tidyTemporary() {
+    // A save that died before its rename leaves its temporary file behind; the store and the backup
+    // never depend on it. Anything but a regular file under that name is left alone.
+    int fd = -1;
+    if (ops_->openForRead(temp_, fd) != 0) return;
+    ops_->close(fd);
+    if (ops_->unlink(temp_) == 0) log("removed " + temp_.string() + ", left by a save that did not finish");
 }
 
 int PrefsStore::getInt(const std::string& key, int defaultValue) const {
@@ -158,6 +202,11 @@ void PrefsStore::deleteAll() {
 
 void PrefsStore::save() {
     if (inMemory_) return;
+    if (!refusal_.empty()) {
+        // Said once at load and once here; later saves of the run stay quiet.
+        if (!lastSaveFailed_.exchange(true)) log("not saved, the files are left as they are: " + refusal_);
+        return;
+    }
     // Encoded here rather than on the writer so the map never has to be shared between threads.
     std::string bytes = PrefsFile::encode(values_);
     {
@@ -256,10 +305,16 @@ std::string PrefsStore::writeSnapshot(const std::string& bytes) {
     // The store becomes the backup only when it is sound, so a good backup is never traded for garbage.
     bool rotated = false;
     FileCheck store = check(ops, file_);
-    if (store.kind == FileCheck::Unreadable) {
+    if (store.kind == FileCheck::Unavailable) {
+        // Not known to be damaged, so it is neither replaced nor moved; the next save tries again.
+        failure = describe(file_, store) + ", so nothing replaced it";
+    } else if (store.kind == FileCheck::Damaged) {
         failure = setAside(file_);
     } else if (store.kind == FileCheck::Sound) {
-        if (check(ops, backup_).kind == FileCheck::Unreadable) failure = setAside(backup_);
+        // The backup is older than a sound store, so one that cannot be read only moves aside.
+        if (const FileCheck::Kind b = check(ops, backup_).kind;
+            b == FileCheck::Damaged || b == FileCheck::Unavailable)
+            failure = setAside(backup_);
         if (failure.empty()) {
             if (int err = ops.rename(file_, backup_))
                 failure = "rename " + file_.string() + " to " + backup_.string() + ": " + errorText(err);
@@ -283,6 +338,13 @@ std::string PrefsStore::writeSnapshot(const std::string& bytes) {
     // The new store is in place but not yet known to survive a power cut: still a failure to report.
     if (int err = ops.fsyncDirectory(dir_))
         return "fsync folder " + (dir_.empty() ? std::string(".") : dir_.string()) + ": " + errorText(err);
+    // The folder itself may be new this run, made by someone else (the engine's log, SDL): once per
+    // store, its own name is made durable too.
+    if (!parentSynced_ && !dir_.empty()) {
+        if (int err = ops.fsyncFolderName(dir_))
+            return "fsync folder " + dir_.parent_path().string() + ": " + errorText(err);
+        parentSynced_ = true;
+    }
     return {};
 }
 

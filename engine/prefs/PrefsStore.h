@@ -18,8 +18,8 @@ namespace eng {
 enum class PrefsLoadSource {
     Fresh,    // neither the store nor its backup existed
     Store,    // the store file was sound
-    Backup,   // the store was missing or unreadable, its backup was sound
-    Defaults, // files exist but none is readable; they stay on disk (see PrefsStore)
+    Backup,   // the store was missing, damaged or could not be read; its backup was sound
+    Defaults, // files exist but none is sound; they stay on disk (see PrefsStore)
 };
 
 class FileOps;
@@ -33,8 +33,13 @@ class FileOps;
 // store is itself sound), renames the temporary file over the store and fsyncs the folder. Whatever
 // step fails, or wherever the process dies, the store or the backup holds one complete earlier save.
 //
-// An unreadable file is never overwritten or deleted: loading leaves it alone, and the next save that
-// would replace it first renames it to <name>.corrupt-<n> (first free n), where it can be recovered.
+// A damaged file (read to the end and found bad) is never overwritten or deleted: loading leaves it
+// alone, and the next save that would replace it first renames it to <name>.corrupt-<n> (first free
+// n), where it can be recovered. A file that could not be read at all (permission denied, an I/O
+// error, too many open files, a folder or a FIFO under its name) is not known to be damaged: when
+// it is the store, or a backup that may be newer than the store, the run plays on from what could
+// be read and saves nothing (savesRefused()), so no save ever replaces progress it never saw.
+// Opening never blocks, and a stale temporary file from a save that died is removed at load.
 class PrefsStore {
 public:
     using Logger = std::function<void(const std::string&)>;
@@ -67,6 +72,8 @@ public:
     bool inMemory() const { return inMemory_; }
     // The last finished save failed (logged); the state is still in memory and goes out with the next save().
     bool lastSaveFailed() const { return lastSaveFailed_.load(); }
+    // Why this run saves nothing (see above), or empty.
+    const std::string& savesRefused() const { return refusal_; }
     const std::filesystem::path& path() const { return file_; }
     const std::filesystem::path& backupPath() const { return backup_; }
 
@@ -76,6 +83,7 @@ public:
 
 private:
     void load();
+    void tidyTemporary();
     void run();
     // Writes the pending snapshot; called with `lock` held, returns with it held.
     void writePending(std::unique_lock<std::mutex>& lock);
@@ -91,7 +99,9 @@ private:
     PrefsMap values_;
     const bool inMemory_ = false;
     PrefsLoadSource source_ = PrefsLoadSource::Fresh;
+    std::string refusal_;
     std::atomic<bool> lastSaveFailed_{false};
+    bool parentSynced_ = false; // writer thread only
 
     std::mutex mutex_;
     std::condition_variable wake_;     // a snapshot is pending or the store is closing

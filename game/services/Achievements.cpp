@@ -52,7 +52,7 @@ void Achievements::configure(const ConfigFile& cfg) {
         const std::string* id = cfg.find(key);
         if (!id) continue;
         if (!validIdentifier(*id)) {
-            eng::Log::warn(cfg.origin() + ": " + key +
+            eng::Log::warn(cfg.originOf(key) + ": " + key +
                            " is not an identifier (1 to 64 of A-Z a-z 0-9 . _ -); " + "keeping " +
                            achievements[static_cast<std::size_t>(i)]);
             continue;

@@ -109,7 +109,7 @@ void CrossPromotion::configure(const ConfigFile& cfg) {
         if (eng::isWebAddress(*v))
             field = *v;
         else
-            eng::Log::warn(cfg.origin() + ": " + key + " is not an http or https address; left unset");
+            eng::Log::warn(cfg.originOf(key) + ": " + key + " is not an http or https address; left unset");
     };
     address(CONFIG_URL_KEY, crossPromotionConfigFileURL);
     address(STUDIO_URL_KEY, studioURL);

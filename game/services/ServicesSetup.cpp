@@ -31,7 +31,7 @@ void ServicesSetup::install(eng::Engine& engine,
         if (Achievements::validIdentifier(*id))
             GameServices::analyticsTrackingId = *id;
         else
-            eng::Log::warn(cfg.origin() + ": analytics.trackingId is not an identifier; keeping " +
+            eng::Log::warn(cfg.originOf("analytics.trackingId") + ": analytics.trackingId is not an identifier; keeping " +
                            GameServices::analyticsTrackingId);
     }
 

@@ -112,13 +112,14 @@ TEST_F(DesktopServicesTest, ADamagedAchievementsFileKeepsEveryOtherEntryAndLoses
     EXPECT_EQ(readFile(file("achievements.dat.corrupt-1")), bytes);
 }
 
-TEST_F(DesktopServicesTest, AnUnreadableAchievementsFileNeitherCrashesNorBlocksGrants) {
+TEST_F(DesktopServicesTest, AnUnreadableAchievementsFileNeitherCrashesNorBlocksGrantsNorIsSavedOver) {
     fs::create_directories(file("achievements.dat") / "x");
     start();
     call("reportAchievement", {std::string("ACH-A")});
     EXPECT_TRUE(services->hasAchievement("ACH-A"));
-    EXPECT_TRUE(fs::exists(file("achievements.dat.corrupt-1") / "x"));
-    EXPECT_EQ(storedAchievements(), std::vector<std::string>{"ACH-A"});
+    // It may hold grants this run never saw: left where it is for a later run to read.
+    EXPECT_TRUE(fs::exists(file("achievements.dat") / "x"));
+    EXPECT_FALSE(fs::exists(file("achievements.dat.corrupt-1")));
 }
 
 // Analytics.

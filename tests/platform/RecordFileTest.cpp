@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace platform_test;
 using tw::RecordFile;
@@ -91,16 +93,34 @@ TEST(RecordFile, AForeignHeaderStillYieldsTheSoundRecords) {
     EXPECT_EQ(f.damagedLines(), 1);
 }
 
-TEST(RecordFile, AnUnreadableFileIsNeverSavedOver) {
+TEST(RecordFile, AFileThatCannotBeReadIsNeitherWaitedOnNorSavedOverNorMoved) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> faults[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+    };
+    for (const auto& [name, arrange] : faults) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        arrange(dir / "r.dat");
+        LogCapture log;
+        RecordFile f(dir / "r.dat");
+        EXPECT_TRUE(f.load().empty());
+        EXPECT_TRUE(f.unavailable());
+        EXPECT_TRUE(log.contains("not a regular file"));
+        EXPECT_FALSE(f.save({"new"}));
+        EXPECT_FALSE(fs::is_regular_file(dir / "r.dat"));
+        EXPECT_FALSE(fs::exists(dir / "r.dat.corrupt-1"));
+        EXPECT_FALSE(fs::exists(dir / "r.dat.tmp"));
+    }
+}
+
+TEST(RecordFile, ATemporaryFileLeftByADeadSaveIsRemovedAtLoad) {
     ScratchDir dir;
-    // A folder where the file should be: it opens but cannot be read.
-    fs::create_directories(dir / "r.dat" / "inside");
+    ASSERT_TRUE(RecordFile(dir / "r.dat").save({"kept"}));
+    writeFile(dir / "r.dat.tmp", "tumblewag-rec");
     RecordFile f(dir / "r.dat");
-    EXPECT_TRUE(f.load().empty());
-    EXPECT_TRUE(f.unreadable());
-    ASSERT_TRUE(f.save({"new"}));
-    EXPECT_TRUE(fs::exists(dir / "r.dat.corrupt-1" / "inside"));
-    EXPECT_EQ(RecordFile(dir / "r.dat").load(), std::vector<std::string>{"new"});
+    EXPECT_EQ(f.load(), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(fs::exists(dir / "r.dat.tmp"));
 }
 
 // Fails one chosen step of a save.

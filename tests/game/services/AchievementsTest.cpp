@@ -65,7 +65,7 @@ TEST(Achievements, TheSettingsReplaceWellFormedIdentifiersOnly) {
     for (int i = 0; i < Achievements::COUNT; ++i)
         EXPECT_EQ(Achievements::achievements[i],
                   i == Achievements::COLLECT_ALL_GEMS ? "CgkIqrstuvwxyzABCD" : placeholders[i]);
-    EXPECT_TRUE(log.contains("services.cfg: achievement.SNIFF_YOUR_BUTT is not an identifier"));
+    EXPECT_TRUE(log.contains("services.cfg:2: achievement.SNIFF_YOUR_BUTT is not an identifier"));
 
     RecordingComponent component;
     Achievements::report(Achievements::COLLECT_ALL_GEMS);
