@@ -1,28 +1,48 @@
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
 #include "app/AppOptions.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/platform/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv) {
     AppOptions opts = parseAppOptions(argc, argv);
     if (!opts.error.empty()) {
         std::fprintf(stderr, "tumblewag: %s\n", opts.error.c_str());
-        return 2;
+        return appexit::USAGE;
     }
     if (opts.help) {
         std::fputs(appUsage().c_str(), stdout);
-        return 0;
+        return appexit::OK;
     }
     if (opts.version) {
         std::printf("tumblewag %s\n", TUMBLEWAG_VERSION);
-        return 0;
+        return appexit::OK;
     }
+    // What the command line names must be usable before anything runs: a run that starts without
+    // it would be a blank screen, a session nobody asked for, or progress kept in the wrong place.
+    auto unusable = [](const std::string& why) {
+        std::fprintf(stderr, "tumblewag: %s\n", why.c_str());
+        return appexit::UNUSABLE;
+    };
     if (opts.engine.dataDirs.empty()) opts.engine.dataDirs = defaultDataDirs(argv[0]);
+    if (std::string why = checkDataDirs(opts.engine.dataDirs, opts.dataFromCommandLine); !why.empty())
+        return unusable(why);
+    if (!opts.engine.replayFile.empty()) {
+        std::string why;
+        eng::Log::setQuiet(true); // the reason is said once, below
+        const bool usable = eng::InputRecorder::openForReplay(opts.engine.replayFile, &why).has_value();
+        eng::Log::setQuiet(false);
+        if (!usable) return unusable("cannot use the replay: " + why);
+    }
+    if (std::error_code ec; !opts.engine.prefsDir.empty() &&
+                            std::filesystem::exists(opts.engine.prefsDir, ec) &&
+                            !std::filesystem::is_directory(opts.engine.prefsDir, ec))
+        return unusable("--prefs " + opts.engine.prefsDir.string() + " is not a folder");
     for (auto& d : opts.engine.dataDirs) {
         auto icon = d / "icons" / "tumblewag.png";
         std::error_code ec;
@@ -39,7 +59,7 @@ int main(int argc, char** argv) {
         // Running on without a window would look like a hang; say why and stop.
         std::fprintf(stderr, "tumblewag: no window could be opened (is a display available?); "
                              "use --headless to run without one\n");
-        return 1;
+        return appexit::UNUSABLE;
     }
     long frames = opts.frames;
     // Start-up benchmark hook: stamp the monotonic clock once the first frame is done.
@@ -54,7 +74,7 @@ int main(int argc, char** argv) {
     engine.run(frames);
     if (!opts.screenshot.empty() && !engine.screenshot(opts.screenshot)) {
         std::fprintf(stderr, "tumblewag: could not save the screenshot %s\n", opts.screenshot.c_str());
-        return 1;
+        return appexit::UNUSABLE;
     }
-    return 0;
+    return appexit::OK;
 }

@@ -73,11 +73,11 @@ const DesktopServices::Method* DesktopServices::findMethod(const std::string& na
 }
 
 void DesktopServicesSettings::read(const ConfigFile& cfg) {
-    videoAvailable = cfg.getBool("desktop.videoAvailable", videoAvailable);
-    videoWatched = cfg.getBool("desktop.videoWatched", videoWatched);
-    videoFrames = static_cast<int>(cfg.getInt("desktop.videoFrames", videoFrames, 1, 60 * 60));
-    videoSprite = cfg.getString("desktop.videoSprite", videoSprite);
-    headlessExitConfirms = cfg.getBool("desktop.headlessExitConfirms", headlessExitConfirms);
+    videoAvailable = cfg.getBool(VIDEO_AVAILABLE_KEY, videoAvailable);
+    videoWatched = cfg.getBool(VIDEO_WATCHED_KEY, videoWatched);
+    videoFrames = static_cast<int>(cfg.getInt(VIDEO_FRAMES_KEY, videoFrames, 1, 60 * 60));
+    videoSprite = cfg.getString(VIDEO_SPRITE_KEY, videoSprite);
+    headlessExitConfirms = cfg.getBool(HEADLESS_EXIT_CONFIRMS_KEY, headlessExitConfirms);
 }
 
 DesktopServices::DesktopServices(DesktopServicesSettings settings)

@@ -5,6 +5,7 @@
 #include "platform/ServicesComponent.h"
 #include "platform/ServicesInbox.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,15 @@ class ConfigFile;
 class RewardedVideoStandIn;
 
 struct DesktopServicesSettings {
+    // The deployment settings keys read() takes.
+    static constexpr const char* VIDEO_AVAILABLE_KEY = "desktop.videoAvailable";
+    static constexpr const char* VIDEO_WATCHED_KEY = "desktop.videoWatched";
+    static constexpr const char* VIDEO_FRAMES_KEY = "desktop.videoFrames";
+    static constexpr const char* VIDEO_SPRITE_KEY = "desktop.videoSprite";
+    static constexpr const char* HEADLESS_EXIT_CONFIRMS_KEY = "desktop.headlessExitConfirms";
+    static constexpr std::array<const char*, 5> KEYS = {VIDEO_AVAILABLE_KEY, VIDEO_WATCHED_KEY, VIDEO_FRAMES_KEY,
+                                                        VIDEO_SPRITE_KEY, HEADLESS_EXIT_CONFIRMS_KEY};
+
     // The one component class this component answers to; calls naming any other are refused.
     std::string className;
     // The listener objects of the messages back to the game.

@@ -24,6 +24,11 @@
 
 namespace tw {
 
+std::vector<std::string> screenSettingKeys() {
+    return {CrossPromotion::CONFIG_URL_KEY, CrossPromotion::STUDIO_URL_KEY, CrossPromotion::ANDROID_STORE_URL_KEY,
+            CrossPromotion::IPHONE_STORE_URL_KEY, GAME_WEB_LINK_KEY};
+}
+
 ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides) {
     const auto file = engine.resources().findFile(SCREEN_SETTINGS_FILE);
     ConfigFile cfg = file ? ConfigFile::load(*file) : ConfigFile::parse({}, SCREEN_SETTINGS_FILE);

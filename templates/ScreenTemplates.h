@@ -42,6 +42,8 @@ inline constexpr int POPUP = 50;
 inline constexpr const char* SCREEN_SETTINGS_FILE = "settings.cfg";
 inline constexpr const char* GAME_WEB_LINK_KEY = "game.webLink";
 ConfigFile loadScreenSettings(eng::Engine& engine, const std::vector<std::pair<std::string, std::string>>& overrides);
+// Every key above, as the command line checks its --set pairs against.
+std::vector<std::string> screenSettingKeys();
 
 // The singletons every screen scene holds, created in scene order so they are ready for the
 // screens' own set-up: global settings, the sound manager, the cross-promotion. In every scene but

@@ -48,7 +48,7 @@ void Achievements::report(ACHIEVEMENTS id) {
 
 void Achievements::configure(const ConfigFile& cfg) {
     for (int i = 0; i < COUNT; ++i) {
-        const std::string key = std::string("achievement.") + NAMES[static_cast<std::size_t>(i)];
+        const std::string key = std::string(KEY_PREFIX) + NAMES[static_cast<std::size_t>(i)];
         const std::string* id = cfg.find(key);
         if (!id) continue;
         if (!validIdentifier(*id)) {

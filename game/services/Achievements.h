@@ -30,6 +30,8 @@ public:
 
     // The enumeration's names, in its order: the keys of the identifiers in the settings.
     static const std::array<const char*, COUNT> NAMES;
+    // A name's settings key is this prefix and the name.
+    static constexpr const char* KEY_PREFIX = "achievement.";
 
     // The platform's identifiers, in the enumeration's order. They belong to a deployment: each is
     // read from the services settings as "achievement.<NAME> = <identifier>" (ServicesSetup). The

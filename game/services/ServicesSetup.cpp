@@ -21,17 +21,25 @@ ConfigFile ServicesSetup::loadConfig(eng::Engine& engine,
     return cfg;
 }
 
+std::vector<std::string> ServicesSetup::settingKeys() {
+    std::vector<std::string> keys;
+    for (const char* name : Achievements::NAMES) keys.push_back(std::string(Achievements::KEY_PREFIX) + name);
+    keys.emplace_back(TRACKING_ID_KEY);
+    for (const char* key : DesktopServicesSettings::KEYS) keys.emplace_back(key);
+    return keys;
+}
+
 void ServicesSetup::install(eng::Engine& engine,
                             const std::vector<std::pair<std::string, std::string>>& overrides) {
     if (ServicesRegistry::installed()) return;
     const ConfigFile cfg = loadConfig(engine, overrides);
 
     Achievements::configure(cfg);
-    if (const std::string* id = cfg.find("analytics.trackingId")) {
+    if (const std::string* id = cfg.find(TRACKING_ID_KEY)) {
         if (Achievements::validIdentifier(*id))
             GameServices::analyticsTrackingId = *id;
         else
-            eng::Log::warn(cfg.originOf("analytics.trackingId") + ": analytics.trackingId is not an identifier; keeping " +
+            eng::Log::warn(cfg.originOf(TRACKING_ID_KEY) + ": " + TRACKING_ID_KEY + " is not an identifier; keeping " +
                            GameServices::analyticsTrackingId);
     }
 

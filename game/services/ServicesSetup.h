@@ -30,6 +30,9 @@ class ConfigFile;
 class ServicesSetup {
 public:
     static constexpr const char* CONFIG_FILE = "services.cfg";
+    static constexpr const char* TRACKING_ID_KEY = "analytics.trackingId";
+    // Every key above, as the command line checks its --set pairs against.
+    static std::vector<std::string> settingKeys();
 
     static ConfigFile loadConfig(eng::Engine& engine,
                                  const std::vector<std::pair<std::string, std::string>>& overrides);

@@ -3,6 +3,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace platform_test;
 using tw::ConfigFile;
@@ -68,4 +69,30 @@ TEST(ConfigFile, OverridesWinOverTheFileAndAMissingFileIsEmpty) {
     writeFile(dir / "big.cfg", "a = 1\n" + std::string(ConfigFile::MAX_FILE_SIZE, '#'));
     EXPECT_EQ(ConfigFile::load(dir / "big.cfg").find("a"), nullptr);
     EXPECT_TRUE(log.contains("too large"));
+}
+
+TEST(ConfigFile, AWarningNamesWhereTheBadValueCameFromAndOverridesKeepTheFilesRules) {
+    ConfigFile cfg = ConfigFile::parse("a = 1\nb = many\n", "settings.cfg");
+    LogCapture log;
+    cfg.apply({{"a", "lots"}, {"c", "bell\x07"}, {"d\n", "1"}});
+    EXPECT_EQ(log.count("--set: a key or value with a control character; ignored"), 2u);
+    EXPECT_EQ(cfg.find("c"), nullptr);
+    EXPECT_EQ(cfg.getInt("a", 5, 0, 9), 5);
+    EXPECT_EQ(cfg.getInt("b", 5, 0, 9), 5);
+    EXPECT_TRUE(log.contains("--set: a = \"lots\" is not a whole number"));
+    EXPECT_TRUE(log.contains("settings.cfg:2: b = \"many\" is not a whole number"));
+    EXPECT_EQ(cfg.originOf("a"), "--set");
+    EXPECT_EQ(cfg.originOf("unset"), "settings.cfg");
+}
+
+TEST(ConfigFile, AFolderOrFifoUnderTheNameIsIgnoredWithoutWaiting) {
+    ScratchDir dir;
+    fs::create_directories(dir / "folder.cfg");
+    ASSERT_EQ(::mkfifo((dir / "fifo.cfg").c_str(), 0644), 0);
+    for (const char* name : {"folder.cfg", "fifo.cfg"}) {
+        LogCapture log;
+        EXPECT_EQ(ConfigFile::load(dir / name).find("a"), nullptr);
+        EXPECT_TRUE(log.contains(std::string(name) + ": cannot be read (not a regular file); ignored"))
+            << log.text();
+    }
 }

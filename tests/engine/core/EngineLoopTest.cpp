@@ -298,7 +298,9 @@ TEST(EngineReplay, MalformedFramesAreRejected) {
     using R = eng::InputRecorder;
     EXPECT_TRUE(R::parseFrame("f 1 0 3 0 0 0 0 0 0 16 0"));
     for (const char* bad : {"", "g 1 0 3 0 0 0 0 0 0 16 0", "f -1 0 3 0 0 0 0 0 0 16 0", "f 1 0 9 0 0 0 0 0 0 16 0",
-                            "f 1 0 3 0 0", "f 1 0 3 0 0 0 0 0 0 16 0 zz", "f 1 0 3 0 0 0 0 0 0 16 0 r 5"}) {
+                            "f 1 0 3 0 0", "f 1 0 3 0 0 0 0 0 0 16 0 zz", "f 1 0 3 0 0 0 0 0 0 16 0 r 5",
+                            "f 1 0 3 0 0 0 0 0 0 16 0 r 0 0", "f 1 0 3 0 0 0 0 0 0 16 0 r 99999 600",
+                            "f 1 0 3 0 0 0 0 0 0 16 0 p 2", "f 1001 0 3 0 0 0 0 0 0 16 0"}) {
         EXPECT_FALSE(R::parseFrame(bad)) << bad;
     }
     eng::InputRecorder::Frame f;
