@@ -37,6 +37,11 @@ export async function launch({args = []} = {}) {
   // In a process group of its own, so that closing ends its helper processes too.
   const child = spawn(findChromium(), [...flags, 'about:blank'],
                       {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
+  process.on('exit', () => {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {} // already gone
+  });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr = (stderr + d).slice(-20000); });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];

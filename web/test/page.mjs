@@ -14,6 +14,9 @@ export function serve(site) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [join(here, '..', 'serve.py'), '--site', site, '--host', '127.0.0.1',
                                     '--port', '0', '--quiet'], {stdio: ['ignore', 'pipe', 'pipe']});
+    // Gone with this process, however it ends.
+    process.on('exit', () => child.kill());
+    for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
     let out = '', err = '';
     child.stderr.on('data', (d) => { err += d; });
     child.stdout.on('data', (d) => {
