@@ -42,6 +42,8 @@
 #include "game/ui/Ending.h"
 #include "game/ui/TransitionController.h"
 #include "game/ui/UIController.h"
+#include "tools/solve/GameProbe.h"
+#include "tools/solve/OpenCells.h"
 
 namespace tw::kit {
 
@@ -72,7 +74,7 @@ struct Action {
 
 constexpr int MAX_GEMS = 64;
 constexpr int MAX_ACTIONS = 6;
-constexpr std::uint16_t FAR = 60000; // no way there over open cells
+constexpr std::uint16_t FAR = OpenCells::FAR; // no way there over open cells
 
 enum class Status : std::uint8_t { Choice, Dead, Goal, Useless };
 
@@ -231,6 +233,16 @@ bool goalReached() {
 
 // --- The grid of open and solid cells, and walking distances over it -------------------------
 
+// The grid's size with every pipe of the levels built linking its two mouths; nothing solid yet.
+OpenCells pipedCells(const Grid& g) {
+    OpenCells cells(g.cols, Grid::ROWS);
+    for (int i = 0; i < GameController::LEVEL_COUNT; ++i)
+        if (const Level* l = gw->probe->level(i))
+            for (const Level::Connection& k : l->connections)
+                cells.linkPipe({l->offset + k.xStart, k.yStart}, {l->offset + k.xEnd, k.yEnd});
+    return cells;
+}
+
 void buildGrid() {
     Grid& g = gw->grid;
     const Level* target = gw->probe->level(gw->level);
@@ -255,30 +267,11 @@ void buildGrid() {
             }
             g.solid[g.at(c, r)] = v;
         }
-    auto bfs = [&](const std::vector<std::pair<int, int>>& targets) {
-        std::vector<std::uint16_t> d(g.solid.size(), FAR);
-        std::deque<std::pair<int, int>> q;
-        for (auto [c, r] : targets) {
-            if (c < 0 || c >= cols || r < 0 || r >= Grid::ROWS) continue;
-            d[g.at(c, r)] = 0;
-            q.emplace_back(c, r);
-        }
-        while (!q.empty()) {
-            auto [c, r] = q.front();
-            q.pop_front();
-            const std::uint16_t next = static_cast<std::uint16_t>(d[g.at(c, r)] + 1);
-            const int dc[4] = {1, -1, 0, 0}, dr[4] = {0, 0, 1, -1};
-            for (int k = 0; k < 4; ++k) {
-                const int nc = c + dc[k], nr = r + dr[k];
-                if (nc < 0 || nc >= cols || nr < 0 || nr >= Grid::ROWS) continue;
-                const std::size_t i = g.at(nc, nr);
-                if (g.solid[i] != 0 || d[i] <= next) continue;
-                d[i] = next;
-                q.emplace_back(nc, nr);
-            }
-        }
-        return d;
-    };
+    // A pipe is one step from one mouth to the other, so the distance leads the search into the
+    // mouth that brings it closer instead of along rock it cannot cross.
+    OpenCells open = pipedCells(g);
+    open.solid = g.solid;
+    auto bfs = [&](const std::vector<std::pair<int, int>>& targets) { return open.distancesFrom(targets); };
     std::vector<std::pair<int, int>> beyond;
     for (int r = 0; r < Grid::ROWS; ++r)
         for (int c = edgeCol; c < cols; ++c)
@@ -298,58 +291,27 @@ void buildGrid() {
 // metal stop it. A gem this rules out is out of reach in every play.
 std::vector<bool> sealedGems() {
     const Grid& g = gw->grid;
-    std::vector<std::uint8_t> rock(g.solid.size(), 0);
-    std::vector<std::vector<std::pair<int, int>>> pipeLinks(g.solid.size());
+    OpenCells open = pipedCells(g);
     for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
         const Level* l = gw->probe->level(i);
         if (!l) continue;
         for (const Tile& t : l->tiles) {
             const int c = l->offset + t.xT, r = -t.yT;
-            if (c < 0 || c >= g.cols || r < 0 || r >= Grid::ROWS) continue;
+            if (!open.inside(c, r)) continue;
             if (autoTileType(t.type) == AutoTile::GROUND || t.type == "grab_tile1" || t.type == "grab_tile2" ||
                 t.type == "metal_tile")
-                rock[g.at(c, r)] = 1;
-        }
-        for (const Level::Connection& k : l->connections) {
-            // A mouth lies on a cell's edge: its cell and the ones around it join the other end.
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int a = l->offset + k.xStart + dc, ar = k.yStart + dr;
-                    const int b = l->offset + k.xEnd + dc, br = k.yEnd + dr;
-                    if (a < 0 || a >= g.cols || ar < 0 || ar >= Grid::ROWS || b < 0 || b >= g.cols || br < 0 ||
-                        br >= Grid::ROWS)
-                        continue;
-                    pipeLinks[g.at(a, ar)].emplace_back(l->offset + k.xEnd, k.yEnd);
-                    pipeLinks[g.at(b, br)].emplace_back(l->offset + k.xStart, k.yStart);
-                }
+                open.solid[open.at(c, r)] = 1;
         }
     }
-    std::vector<std::uint8_t> seen(g.solid.size(), 0);
-    std::deque<std::pair<int, int>> q;
+    std::vector<std::pair<int, int>> start;
     const eng::Vec2 head = *gw->probe->dogPosition();
     const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
     for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-            const int c = hc + dc, r = hr + dr;
-            if (c < 0 || c >= g.cols || r < 0 || r >= Grid::ROWS || rock[g.at(c, r)]) continue;
-            seen[g.at(c, r)] = 1;
-            q.emplace_back(c, r);
-        }
-    auto visit = [&](int c, int r) {
-        if (c < 0 || c >= g.cols || r < 0 || r >= Grid::ROWS) return;
-        const std::size_t i = g.at(c, r);
-        if (rock[i] || seen[i]) return;
-        seen[i] = 1;
-        q.emplace_back(c, r);
-    };
-    while (!q.empty()) {
-        auto [c, r] = q.front();
-        q.pop_front();
-        visit(c + 1, r), visit(c - 1, r), visit(c, r + 1), visit(c, r - 1);
-        for (auto [pc, pr] : pipeLinks[g.at(c, r)])
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) visit(pc + dc, pr + dr);
-    }
+        for (int dc = -1; dc <= 1; ++dc)
+            if (open.inside(hc + dc, hr + dr) && !open.solid[open.at(hc + dc, hr + dr)])
+                start.emplace_back(hc + dc, hr + dr);
+    const std::vector<std::uint16_t> d = open.distancesFrom(start);
+    auto seen = [&](int c, int r) { return d[open.at(c, r)] != OpenCells::FAR; };
     std::vector<bool> out;
     const Level* target = gw->probe->level(gw->level);
     for (const GemSpot& gem : gw->gems) {
@@ -359,7 +321,7 @@ std::vector<bool> sealedGems() {
         const int span = gem.value == 5 ? 2 : 1;
         for (int dr = 0; dr < span; ++dr)
             for (int dc = 0; dc < span; ++dc)
-                if (c + dc < g.cols && r + dr < Grid::ROWS && seen[g.at(c + dc, r + dr)]) reached = true;
+                if (c + dc < g.cols && r + dr < Grid::ROWS && seen(c + dc, r + dr)) reached = true;
         out.push_back(!reached);
     }
     return out;
