@@ -875,15 +875,17 @@ SolveResult solve(const SolveOptions& o) {
         if (!zygotes.count(id)) ::close(it->second.fd);
         live.erase(it);
     };
-    auto dropZygote = [&] {
-        // The least recently used kept state goes, never the first.
+    auto dropZygote = [&]() -> bool {
+        // The least recently used kept state goes, never the first, nor one still waiting in the
+        // frontier (its socket is that entry's too); false when none can go.
         auto victim = zygotes.end();
         for (auto it = zygotes.begin(); it != zygotes.end(); ++it)
             if (it->first != 0 && !live.count(it->first) && (victim == zygotes.end() || it->second.used < victim->second.used))
                 victim = it;
-        if (victim == zygotes.end()) return;
+        if (victim == zygotes.end()) return false;
         ::close(victim->second.fd);
         zygotes.erase(victim);
+        return true;
     };
     auto keep = [&](const Report& r, int fd, std::uint32_t zyg) {
         const Score sc{scoreOf(r, o.goal), r.frames, r.id};
@@ -987,8 +989,12 @@ SolveResult solve(const SolveOptions& o) {
                 same.zygote = 1;
                 same.gen = 0;
                 zygotes[r.id] = {fd, r.frames, now};
-                while (zygotes.size() > MAX_ZYGOTES) dropZygote();
+                // Filed before the trim: trimmed first, the new state (not yet waiting) could be the
+                // one to go, and `keep` would then file it with a closed socket. Kept states that
+                // still wait share their socket with their entry, so only the others may go.
                 keep(same, fd, r.id);
+                while (zygotes.size() > MAX_ZYGOTES && dropZygote()) {
+                }
                 continue;
             }
             ++res.states;
