@@ -167,6 +167,40 @@ TEST(Solver, FindsACrossingThatTheCheckAcceptsAndProvesASealedGemOutOfReach) {
     EXPECT_FALSE(fs::exists(o.out));
 }
 
+// A lit gate ahead and a locked door after it, the switch and the key both behind the dog: the
+// walk the search follows must turn back for them rather than pile up against the gate.
+TEST(Solver, TurnsBackForTheSwitchAndTheKeyBehindTheDog) {
+    testsupport::ScratchDir dir("kit-solve-levers");
+    kit::SolveOptions o;
+    o.level = 0;
+    o.dataDirs = dataWith("levers");
+    o.jobs = 2;
+    o.budgetSeconds = 90;
+    o.goal = kit::Goal::Cross;
+    o.out = dir.path() / "cross.replay";
+    const kit::SolveResult cross = kit::solve(o);
+    ASSERT_TRUE(cross.solved) << cross.message;
+    const kit::ReplayVerdict v = kit::checkReplay(o.out, o.dataDirs);
+    EXPECT_TRUE(v.passed) << v.message;
+}
+
+// With room for only a couple of kept states, states made again from them keep being kept and
+// dropped while others wait on theirs; the search must go on to the crossing all the same.
+TEST(Solver, FindsTheCrossingWithRoomForOnlyTwoKeptStates) {
+    testsupport::ScratchDir dir("kit-solve-kept");
+    kit::SolveOptions o;
+    o.level = 0;
+    o.dataDirs = dataWith("sealed");
+    o.jobs = 2;
+    o.budgetSeconds = 120;
+    o.maxKept = 2;
+    o.goal = kit::Goal::Cross;
+    o.out = dir.path() / "cross.replay";
+    const kit::SolveResult cross = kit::solve(o);
+    ASSERT_TRUE(cross.solved) << cross.message;
+    EXPECT_TRUE(kit::checkReplay(o.out, o.dataDirs).passed);
+}
+
 // The whole-game run ends the same way a level-83 run does: into the big dog house, and the
 // ending showing the share of the gems the run collected.
 TEST(Solver, WalksIntoTheBigDogHouseAndTheEndingShowsItsPercentage) {

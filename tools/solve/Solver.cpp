@@ -38,6 +38,9 @@
 #include "game/level/Level.h"
 #include "game/level/LevelList.h"
 #include "game/level/TileNames.h"
+#include "game/objects/ColourTile.h"
+#include "game/objects/Door.h"
+#include "game/objects/Key.h"
 #include "game/ui/Checkpoint.h"
 #include "game/ui/Ending.h"
 #include "game/ui/TransitionController.h"
@@ -131,6 +134,9 @@ struct Grid {
     std::vector<std::uint8_t> solid; // 0 open, 1 solid, 2 deadly
     std::vector<std::uint16_t> cross;
     std::vector<std::vector<std::uint16_t>> gem;
+    std::vector<const eng::Object*> opens; // colour tiles and door pieces: solid only while lit or shut
+    std::size_t levers = 0;                 // colour switches and keys on the grid
+    std::vector<std::vector<std::pair<int, int>>> pipes; // by cell: the mouths a pipe leads to from there
     std::size_t at(int c, int r) const { return static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + c; }
 };
 
@@ -252,6 +258,20 @@ void buildGrid() {
         if (const Level* l = gw->probe->level(i)) cols = std::max(cols, l->offset + l->levelSize);
     g.cols = cols;
     g.solid.assign(static_cast<std::size_t>(cols) * Grid::ROWS, 0);
+    // What can open is no wall to the distances: colour tiles swap, doors slide away. Only what
+    // never moves stands in the way of the walk the search is guided by.
+    std::unordered_set<const eng::Object*> opens;
+    g.levers = 0;
+    for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
+        const Level* l = gw->probe->level(i);
+        if (!l) continue;
+        opens.insert(l->colourTiles.begin(), l->colourTiles.end());
+        opens.insert(l->doorBodies.begin(), l->doorBodies.end());
+        for (const eng::Object* d : l->doors)
+            if (const Door* door = d->getComponent<Door>()) opens.insert(door->doorBodies.begin(), door->doorBodies.end());
+        g.levers += l->colourSwitches.size() + l->keys.size();
+    }
+    g.opens.assign(opens.begin(), opens.end());
     eng::Physics& physics = gw->engine->physics();
     physics.syncTransforms();
     std::vector<eng::Collider*> hits;
@@ -261,7 +281,7 @@ void buildGrid() {
             physics.overlapCircleAll({20.0f * c + 10, -20.0f * r - 10}, 4, ~0u, hits);
             std::uint8_t v = 0;
             for (eng::Collider* h : hits) {
-                if (!levelUnder(&h->object())) continue;
+                if (!levelUnder(&h->object()) || opens.count(&h->object())) continue;
                 if (h->tag() == "deadly") v = 2;
                 else if (v == 0 && !h->isTrigger) v = 1;
             }
@@ -271,6 +291,7 @@ void buildGrid() {
     // mouth that brings it closer instead of along rock it cannot cross.
     OpenCells open = pipedCells(g);
     open.solid = g.solid;
+    g.pipes = open.links;
     auto bfs = [&](const std::vector<std::pair<int, int>>& targets) { return open.distancesFrom(targets); };
     std::vector<std::pair<int, int>> beyond;
     for (int r = 0; r < Grid::ROWS; ++r)
@@ -339,6 +360,125 @@ std::uint16_t distanceAt(const std::vector<std::uint16_t>& field, eng::Vec2 p) {
             best = std::min(best, v);
         }
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(best, FAR));
+}
+
+// The distances above walk through every colour gate and door, as if all were open. Where the way
+// to a target is shut as the level stands, the walk is taken again (pipes and all) over the level
+// as it is: in two layers, the colours as they are and swapped, joined at the cells beside a switch
+// (a touch and a landing swap every colour of the level), with the doors as they are. A target
+// that still cannot be reached so waits for keys: the keys still out come first, each one a tier,
+// then the walk to the nearest. Without this the search piles up against a lit gate or a locked
+// door, never turning back for the switch or the key behind it.
+constexpr std::uint16_t KEY_TIER = 100;
+
+void takeDetours(Report& r, eng::Vec2 head) {
+    const Grid& g = gw->grid;
+    if (g.levers == 0) return;
+    const std::size_t cells = g.solid.size();
+    // Layer 0: the level as it stands; layer 1: its colours swapped.
+    std::vector<std::uint8_t> solid[2] = {g.solid, g.solid};
+    auto mark = [&](std::vector<std::uint8_t>& grid, eng::Vec2 corner) {
+        // A piece's origin is its cell's top-left corner; one sliding between cells takes both.
+        const float fc = corner.x / 20.0f, fr = -corner.y / 20.0f;
+        for (int c = static_cast<int>(std::floor(fc + 0.05f)); c <= static_cast<int>(std::ceil(fc - 0.05f)); ++c)
+            for (int rr = static_cast<int>(std::floor(fr + 0.05f)); rr <= static_cast<int>(std::ceil(fr - 0.05f)); ++rr)
+                if (c >= 0 && c < g.cols && rr >= 0 && rr < Grid::ROWS && grid[g.at(c, rr)] == 0) grid[g.at(c, rr)] = 1;
+    };
+    for (const eng::Object* o : g.opens) {
+        if (!o->activeInHierarchy()) continue;
+        const eng::Collider* c = o->getComponent<eng::Collider>();
+        const bool lit = c && c->isEnabled();
+        const bool colour = o->getComponent<ColourTile>() != nullptr;
+        if (lit) mark(solid[0], o->worldPosition().xy());
+        if (colour ? !lit : lit) mark(solid[1], o->worldPosition().xy());
+    }
+    // The cells from which the head touches a switch (it is solid: the open cells beside it), and
+    // the keys still out (each taken in its own cell).
+    std::vector<std::uint8_t> swap(cells, 0);
+    std::vector<std::pair<int, int>> keys;
+    for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
+        const Level* l = gw->probe->level(i);
+        if (!l || !l->object().activeInHierarchy()) continue;
+        for (const eng::Object* o : l->colourSwitches) {
+            const eng::Vec2 p = o->worldPosition().xy();
+            const int c = static_cast<int>(std::lround(p.x / 20.0f)), rr = static_cast<int>(std::lround(-p.y / 20.0f));
+            for (auto [tc, tr] : {std::pair{c + 1, rr}, {c - 1, rr}, {c, rr + 1}, {c, rr - 1}})
+                if (tc >= 0 && tc < g.cols && tr >= 0 && tr < Grid::ROWS) swap[g.at(tc, tr)] = 1;
+        }
+        if (i != gw->level) continue; // only the level's own keys open its doors
+        for (const eng::Object* o : l->keys) {
+            const Key* k = o->getComponent<Key>();
+            if (!k || k->collectTimer != 0) continue;
+            const eng::Vec2 p = o->worldPosition().xy(); // the key sits on its cell's centre
+            keys.emplace_back(static_cast<int>(std::floor(p.x / 20.0f)), static_cast<int>(std::floor(-p.y / 20.0f)));
+        }
+    }
+    // Walking distances to a target over both layers, read at the head in layer 0.
+    auto walk = [&](const std::vector<std::pair<int, int>>& target) -> std::uint32_t {
+        std::vector<std::uint16_t> d(2 * cells, FAR);
+        std::deque<std::pair<int, std::size_t>> q; // layer, cell
+        for (int L = 0; L < 2; ++L)
+            for (auto [c, rr] : target) {
+                if (c < 0 || c >= g.cols || rr < 0 || rr >= Grid::ROWS) continue;
+                const std::size_t i = g.at(c, rr);
+                if (solid[L][i] != 0 || d[L * cells + i] == 0) continue;
+                d[L * cells + i] = 0;
+                q.emplace_back(L, i);
+            }
+        while (!q.empty()) {
+            auto [L, i] = q.front();
+            q.pop_front();
+            const std::uint16_t next = static_cast<std::uint16_t>(d[L * cells + i] + 1);
+            const int c = static_cast<int>(i % static_cast<std::size_t>(g.cols)), rr = static_cast<int>(i / static_cast<std::size_t>(g.cols));
+            auto go = [&](int M, int nc, int nr) {
+                if (nc < 0 || nc >= g.cols || nr < 0 || nr >= Grid::ROWS) return;
+                const std::size_t j = g.at(nc, nr);
+                if (solid[M][j] != 0 || d[M * cells + j] <= next) return;
+                d[M * cells + j] = next;
+                q.emplace_back(M, j);
+            };
+            go(L, c + 1, rr), go(L, c - 1, rr), go(L, c, rr + 1), go(L, c, rr - 1);
+            for (auto [pc, pr] : g.pipes[i])
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) go(L, pc + dc, pr + dr);
+            if (swap[i]) go(1 - L, c, rr);
+        }
+        const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
+        std::uint32_t best = FAR;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int c = hc + dc, rr = hr + dr;
+                if (c < 0 || c >= g.cols || rr < 0 || rr >= Grid::ROWS) continue;
+                best = std::min<std::uint32_t>(best, d[g.at(c, rr)] + static_cast<std::uint32_t>(dc != 0 || dr != 0));
+            }
+        return best;
+    };
+    std::uint32_t toKey = FAR;
+    bool keyAsked = false;
+    auto through = [&](const std::vector<std::pair<int, int>>& target, std::uint16_t& h) {
+        const std::uint32_t w = walk(target);
+        if (w < FAR) {
+            h = static_cast<std::uint16_t>(w);
+            return;
+        }
+        if (keys.empty()) return; // shut for good as far as the grid can tell: the open walk stands
+        if (!keyAsked) toKey = walk(keys), keyAsked = true;
+        if (toKey < FAR) h = static_cast<std::uint16_t>(std::min<std::uint32_t>(KEY_TIER * keys.size() + toKey, FAR - 1));
+    };
+    const Level* target = gw->probe->level(gw->level);
+    const int edgeCol = target->offset + target->levelSize;
+    std::vector<std::pair<int, int>> beyond;
+    for (int rr = 0; rr < Grid::ROWS; ++rr)
+        for (int c = edgeCol; c < g.cols; ++c) beyond.emplace_back(c, rr);
+    through(beyond, r.hCross);
+    for (std::size_t i = 0; i < gw->gems.size() && i < g.gem.size() && i < MAX_GEMS; ++i) {
+        if (r.gemMask >> i & 1) continue;
+        const GemSpot& gem = gw->gems[i];
+        const int c = target->offset + gem.column, rr = gem.row;
+        std::vector<std::pair<int, int>> at{{c, rr}};
+        if (gem.value == 5) at = {{c, rr}, {c + 1, rr}, {c, rr + 1}, {c + 1, rr + 1}};
+        through(at, r.hGem[i]);
+    }
 }
 
 // --- The state's hash: the dog's body and everything in the levels that can change ------------
@@ -508,6 +648,7 @@ Report makeReport(Status st, eng::Vec2 before) {
     r.nGems = static_cast<std::uint8_t>(std::min<std::size_t>(gw->gems.size(), MAX_GEMS));
     r.hCross = distanceAt(gw->grid.cross, head);
     for (std::size_t i = 0; i < gw->grid.gem.size() && i < MAX_GEMS; ++i) r.hGem[i] = distanceAt(gw->grid.gem[i], head);
+    takeDetours(r, head);
     return r;
 }
 
@@ -785,7 +926,7 @@ SolveResult solve(const SolveOptions& o) {
     }
     const int jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     constexpr int REBIRTH_AFTER = 10;   // forks in a row before a state is made again from its zygote
-    constexpr std::size_t MAX_ZYGOTES = 200;
+    const std::size_t MAX_ZYGOTES = std::max<std::size_t>(o.maxKept, 1);
 
     rlimit lim{};
     if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {

@@ -31,6 +31,7 @@ struct SolveOptions {
     int jobs = 0;                     // children simulating at once; 0: one per core
     double budgetSeconds = 300;       // give up after this long
     std::size_t maxLive = 1500;       // paused states kept; the worst go first beyond it
+    std::size_t maxKept = 200;        // states kept to fork copies from; the least used go first beyond it
     std::filesystem::path out;        // where the replay goes (empty: nowhere)
     std::filesystem::path prefix;     // continue from the end of this replay instead of a start level
     bool fresh = false;               // begin as a new player at the studio intro, through the title
