@@ -269,7 +269,7 @@ void buildGrid() {
         opens.insert(l->doorBodies.begin(), l->doorBodies.end());
         for (const eng::Object* d : l->doors)
             if (const Door* door = d->getComponent<Door>()) opens.insert(door->doorBodies.begin(), door->doorBodies.end());
-        g.levers += l->colourSwitches.size() + l->keys.size();
+        g.levers += l->colourSwitches.size() + l->keys.size() + l->buttons.size();
     }
     g.opens.assign(opens.begin(), opens.end());
     eng::Physics& physics = gw->engine->physics();
@@ -366,9 +366,11 @@ std::uint16_t distanceAt(const std::vector<std::uint16_t>& field, eng::Vec2 p) {
 // to a target is shut as the level stands, the walk is taken again (pipes and all) over the level
 // as it is: in two layers, the colours as they are and swapped, joined at the cells beside a switch
 // (a touch and a landing swap every colour of the level), with the doors as they are. A target
-// that still cannot be reached so waits for keys: the keys still out come first, each one a tier,
-// then the walk to the nearest. Without this the search piles up against a lit gate or a locked
-// door, never turning back for the switch or the key behind it.
+// that still cannot be reached so is behind a button door or waits for keys. Buttons: the walk to
+// the nearest, then on from it as if the doors were open (the dog holds the button with its body
+// while its head goes through). Keys: the keys still out come first, each one a tier, then the walk
+// to the nearest. Without this the search piles up against a lit gate or a shut door, never
+// turning back for the switch, the button or the key behind it.
 constexpr std::uint16_t KEY_TIER = 100;
 
 void takeDetours(Report& r, eng::Vec2 head) {
@@ -395,10 +397,15 @@ void takeDetours(Report& r, eng::Vec2 head) {
     // The cells from which the head touches a switch (it is solid: the open cells beside it), and
     // the keys still out (each taken in its own cell).
     std::vector<std::uint8_t> swap(cells, 0);
-    std::vector<std::pair<int, int>> keys;
+    std::vector<std::pair<int, int>> keys, buttons;
     for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
         const Level* l = gw->probe->level(i);
         if (!l || !l->object().activeInHierarchy()) continue;
+        if (!l->buttonDoorsOpenPermanently)
+            for (const eng::Object* o : l->buttons) { // pressed from inside its own cell
+                const eng::Vec2 p = o->worldPosition().xy();
+                buttons.emplace_back(static_cast<int>(std::lround(p.x / 20.0f)), static_cast<int>(std::lround(-p.y / 20.0f)));
+            }
         for (const eng::Object* o : l->colourSwitches) {
             const eng::Vec2 p = o->worldPosition().xy();
             const int c = static_cast<int>(std::lround(p.x / 20.0f)), rr = static_cast<int>(std::lround(-p.y / 20.0f));
@@ -453,13 +460,25 @@ void takeDetours(Report& r, eng::Vec2 head) {
             }
         return best;
     };
-    std::uint32_t toKey = FAR;
-    bool keyAsked = false;
-    auto through = [&](const std::vector<std::pair<int, int>>& target, std::uint16_t& h) {
+    std::uint32_t toKey = FAR, toButton = FAR;
+    bool keyAsked = false, buttonAsked = false;
+    // `open` is the target's walk with everything open, read here at the buttons.
+    auto through = [&](const std::vector<std::pair<int, int>>& target, const std::vector<std::uint16_t>& open,
+                       std::uint16_t& h) {
         const std::uint32_t w = walk(target);
         if (w < FAR) {
             h = static_cast<std::uint16_t>(w);
             return;
+        }
+        std::uint32_t onFromButton = FAR;
+        for (auto [c, rr] : buttons)
+            if (c >= 0 && c < g.cols && rr >= 0 && rr < Grid::ROWS) onFromButton = std::min<std::uint32_t>(onFromButton, open[g.at(c, rr)]);
+        if (onFromButton < FAR) {
+            if (!buttonAsked) toButton = walk(buttons), buttonAsked = true;
+            if (toButton < FAR) {
+                h = static_cast<std::uint16_t>(std::min<std::uint32_t>(toButton + onFromButton, FAR - 1));
+                return;
+            }
         }
         if (keys.empty()) return; // shut for good as far as the grid can tell: the open walk stands
         if (!keyAsked) toKey = walk(keys), keyAsked = true;
@@ -470,14 +489,14 @@ void takeDetours(Report& r, eng::Vec2 head) {
     std::vector<std::pair<int, int>> beyond;
     for (int rr = 0; rr < Grid::ROWS; ++rr)
         for (int c = edgeCol; c < g.cols; ++c) beyond.emplace_back(c, rr);
-    through(beyond, r.hCross);
+    through(beyond, g.cross, r.hCross);
     for (std::size_t i = 0; i < gw->gems.size() && i < g.gem.size() && i < MAX_GEMS; ++i) {
         if (r.gemMask >> i & 1) continue;
         const GemSpot& gem = gw->gems[i];
         const int c = target->offset + gem.column, rr = gem.row;
         std::vector<std::pair<int, int>> at{{c, rr}};
         if (gem.value == 5) at = {{c, rr}, {c + 1, rr}, {c, rr + 1}, {c + 1, rr + 1}};
-        through(at, r.hGem[i]);
+        through(at, g.gem[i], r.hGem[i]);
     }
 }
 
