@@ -141,6 +141,28 @@ TEST_F(LevelView, PaintsALevelFileWithTheGamesArtWhereConstructionPutIt) {
     EXPECT_TRUE(fs::is_empty(tmp_.path()));
 }
 
+TEST_F(LevelView, AFlatPictureLeavesTheRestOfTheLevelDrawn) {
+    // A resting knife's blade is scaled to nothing; the crate and the floor drawn after it must
+    // still come out as in the same room without the knife.
+    ViewRequest rq = request();
+    rq.index = 1;
+    rq.pixelsPerUnit = 1;
+    rq.file = fixture("view_room.xml");
+    ASSERT_EQ(render(rq).error, "");
+    const Image plain = load(rq.out);
+    rq.file = fixture("view_knife.xml");
+    rq.out = out_.path() / "knife.png";
+    const ViewResult r = render(rq);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    const Image knife = load(rq.out);
+    ASSERT_EQ(knife.px.size(), plain.px.size());
+    int differ = 0;
+    for (int y = 12 * 20; y < 14 * 20; ++y) // the crate's row and the floor's top row
+        for (int x = 0; x < knife.w; ++x) differ += knife.at(x, y) != plain.at(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(LevelView, PutsTheStripsLevelsSideBySideAndMarksTheGrid) {
     ViewRequest rq = request();
     rq.first = 0;

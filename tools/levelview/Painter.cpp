@@ -118,11 +118,14 @@ void Painter::draw(const SpriteDraw& item) {
     const eng::Sprite& s = *item.sprite;
     cairo_surface_t* img = imageFor(s, item.color);
     if (!img) return;
+    const eng::Affine& m = item.world;
+    // A picture squashed flat (a resting knife's blade has no length) covers nothing, and its
+    // matrix cannot be inverted: cairo would refuse it and then ignore everything drawn after.
+    if (m.a * m.d - m.b * m.c == 0) return;
     cairo_save(cr_);
     // world -> picture pixels, then the object's world transform, then picture pixels -> its local units.
     cairo_matrix_t view, object, picture;
     cairo_matrix_init(&view, ppu_, 0, 0, -ppu_, -left_ * ppu_, top_ * ppu_);
-    const eng::Affine& m = item.world;
     cairo_matrix_init(&object, m.a, m.b, m.c, m.d, m.tx, m.ty);
     cairo_matrix_init(&picture, s.worldW / s.w, 0, 0, -s.worldH / s.h, -s.pivotX * s.worldW, s.pivotY * s.worldH);
     cairo_set_matrix(cr_, &view);
