@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1110,7 +1111,11 @@ SolveResult solve(const SolveOptions& o) {
                 continue;
             }
             alignas(8) unsigned char buf[std::max(sizeof(Report), sizeof(Hello))];
-            const ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+            // Never wait here: an entry whose message was already taken (the same descriptor
+            // listed twice) would otherwise hold the whole search, for ever, on a state that has
+            // nothing more to say.
+            const ssize_t got = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             if (got == static_cast<ssize_t>(sizeof(Hello))) {
                 Hello hello;
                 std::memcpy(&hello, buf, sizeof hello);
