@@ -14,3 +14,7 @@ if(TUMBLEWAG_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TUMBLEWAG_FUZZ)
+  # Coverage for libFuzzer in every first-party library the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

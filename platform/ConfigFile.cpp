@@ -52,32 +52,15 @@ ConfigFile ConfigFile::parse(std::string_view text, std::string origin) {
 }
 
 ConfigFile ConfigFile::load(const std::filesystem::path& file) {
-    eng::FileOps ops;
-    int fd = -1;
-    if (int err = ops.openForRead(file, fd)) {
-        if (err != ENOENT)
-            eng::Log::warn(file.string() + ": cannot be read (" + eng::FileOps::errorText(err) +
-                           "); ignored");
-        return parse({}, file.string());
-    }
     std::string text;
-    char buf[4096];
-    int err = 0;
-    for (;;) {
-        std::size_t got = 0;
-        err = ops.read(fd, buf, sizeof buf, got);
-        if (err || got == 0) break;
-        text.append(buf, got);
-        if (text.size() > MAX_FILE_SIZE) break;
-    }
-    ops.close(fd);
-    if (err) {
-        eng::Log::warn(file.string() + ": cannot be read (" + eng::FileOps::errorText(err) + "); ignored");
-        return parse({}, file.string());
-    }
-    if (text.size() > MAX_FILE_SIZE) {
+    const int err = eng::FileOps().readWhole(file, MAX_FILE_SIZE, text);
+    if (err == EFBIG) {
         eng::Log::warn(file.string() + ": too large for a settings file; ignored");
-        return parse({}, file.string());
+        text.clear();
+    } else if (err) {
+        if (err != ENOENT)
+            eng::Log::warn(file.string() + ": cannot be read (" + eng::FileOps::errorText(err) + "); ignored");
+        text.clear();
     }
     return parse(text, file.string());
 }

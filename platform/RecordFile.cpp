@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace tw {
 
@@ -57,33 +56,18 @@ bool RecordFile::validRecord(std::string_view text) {
 }
 
 RecordFile::Read RecordFile::readAll(std::string& bytes) {
-    int fd = -1;
-    if (int err = ops_->openForRead(file_, fd)) {
-        if (err == ENOENT) return Read::Missing;
-        eng::Log::warn(file_.string() + ": cannot be read (" + eng::FileOps::errorText(err) +
+    const int err = ops_->readWhole(file_, MAX_FILE_SIZE, bytes);
+    if (err == ENOENT) return Read::Missing;
+    if (err == EFBIG) {
+        eng::Log::warn(file_.string() + ": larger than any file of ours; kept aside at the next save");
+        return Read::TooLarge;
+    }
+    if (err) {
+        eng::Log::warn(file_.string() + ": cannot be read (" + errorText(err) +
                        "); kept as it is, and not saved over this run");
         return Read::Unavailable;
     }
-    char buf[4096];
-    Read result = Read::Whole;
-    for (;;) {
-        std::size_t got = 0;
-        if (int err = ops_->read(fd, buf, sizeof buf, got)) {
-            eng::Log::warn(file_.string() + ": read failed (" + eng::FileOps::errorText(err) +
-                           "); kept as it is, and not saved over this run");
-            result = Read::Unavailable;
-            break;
-        }
-        if (got == 0) break;
-        bytes.append(buf, got);
-        if (bytes.size() > MAX_FILE_SIZE) {
-            eng::Log::warn(file_.string() + ": larger than any file of ours; kept aside at the next save");
-            result = Read::TooLarge;
-            break;
-        }
-    }
-    ops_->close(fd);
-    return result;
+    return Read::Whole;
 }
 
 std::vector<std::string> RecordFile::load() {

@@ -1,10 +1,11 @@
 #include "engine/input/InputRecorder.h"
 
-#include "engine/core/Log.h"
-#include "engine/prefs/FileOps.h"
-
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/FileOps.h"
 
 namespace eng {
 
@@ -46,30 +47,13 @@ std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem:
                                                           std::string* why) {
     std::string reason;
     std::optional<InputRecorder> r;
-    FileOps ops;
-    int fd = -1;
-    if (int err = ops.openForRead(file, fd)) {
+    std::string bytes;
+    if (int err = FileOps().readWhole(file, MAX_FILE_BYTES, bytes); err == EFBIG)
+        reason = file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB, no replay of ours";
+    else if (err)
         reason = "cannot read " + file.string() + ": " + FileOps::errorText(err);
-    } else {
-        std::string bytes;
-        int readErr = 0;
-        for (;;) {
-            const std::size_t at = bytes.size();
-            bytes.resize(at + 64 * 1024);
-            std::size_t got = 0;
-            readErr = ops.read(fd, bytes.data() + at, bytes.size() - at, got);
-            bytes.resize(at + got);
-            if (readErr || got == 0 || bytes.size() > MAX_FILE_BYTES) break;
-        }
-        ops.close(fd);
-        if (readErr)
-            reason = "cannot read " + file.string() + ": " + FileOps::errorText(readErr);
-        else if (bytes.size() > MAX_FILE_BYTES)
-            reason = file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES >> 20) +
-                     " MiB, no replay of ours";
-        else
-            r = parseReplay(bytes, file.string(), reason);
-    }
+    else
+        r = parseReplay(bytes, file.string(), reason);
     if (!r) {
         Log::error(reason);
         if (why) *why = reason;

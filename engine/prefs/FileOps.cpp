@@ -1,5 +1,6 @@
 #include "engine/prefs/FileOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -126,6 +127,25 @@ bool FileOps::exists(const std::filesystem::path& file) {
     // Anything but a clear "no such file" counts as taken, so a name in doubt is never reused.
     struct stat st;
     return ::lstat(file.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+int FileOps::readWhole(const std::filesystem::path& file, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    int fd = -1;
+    if (int err = openForRead(file, fd)) return err;
+    constexpr std::size_t CHUNK = 64 * 1024;
+    int err = 0;
+    while (out.size() <= maxBytes) {
+        const std::size_t at = out.size();
+        out.resize(at + std::min(CHUNK, maxBytes + 1 - at));
+        std::size_t got = 0;
+        err = read(fd, out.data() + at, out.size() - at, got);
+        out.resize(at + got);
+        if (err || got == 0) break;
+    }
+    close(fd); // read-only: nothing to lose if close complains
+    if (!err && out.size() > maxBytes) err = EFBIG;
+    return err;
 }
 
 } // namespace eng

@@ -41,6 +41,12 @@ public:
     // survives a power cut as surely as the files later written into it.
     virtual int createDirectories(const std::filesystem::path& dir);
     virtual bool exists(const std::filesystem::path& file);
+
+    // The whole of a regular file through the calls above, read up to one byte past `maxBytes`:
+    // an oversized (or endless) file costs no more memory than a legal one. 0, or what failed:
+    // the open's or a read's error, or EFBIG when the file holds more than `maxBytes` (then `out`
+    // holds the first maxBytes + 1).
+    int readWhole(const std::filesystem::path& file, std::size_t maxBytes, std::string& out);
 };
 
 } // namespace eng

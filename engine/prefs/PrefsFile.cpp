@@ -107,7 +107,11 @@ bool PrefsFile::decode(std::string_view bytes, PrefsMap& out, std::string& why) 
         at += keySize;
         const int value = static_cast<int>(getU32(bytes, at));
         at += 4;
-        if (!entries.emplace(std::move(key), value).second) return fail("duplicate key");
+        // Keys come in the order encode() writes them, so a file has one form only: decoding and
+        // encoding again gives back the same bytes. A repeated key is out of order too.
+        if (!entries.empty() && !(entries.rbegin()->first < key))
+            return fail(entries.rbegin()->first == key ? "duplicate key" : "keys out of order");
+        entries.emplace_hint(entries.end(), std::move(key), value);
     }
     if (at != body) return fail("unexpected bytes after the entries");
     out = std::move(entries);

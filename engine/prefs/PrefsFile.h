@@ -13,7 +13,8 @@ using PrefsMap = std::map<std::string, int, std::less<>>;
 
 // The bytes of one preferences file, all integers little endian:
 //   "TWPF"  u32 version  u32 count  count x { u32 key length, key bytes, i32 value }  u32 CRC-32
-// Keys are length-prefixed so any text (spaces, newlines, UTF-8, empty) round-trips unchanged.
+// Keys are length-prefixed so any text (spaces, newlines, UTF-8, empty) round-trips unchanged, and
+// stored in ascending byte order, each once: a sound file is exactly encode() of what it holds.
 // The checksum covers every byte before it, so a torn or bit-rotted file is refused as a whole.
 class PrefsFile {
 public:

@@ -43,39 +43,20 @@ struct FileCheck {
     std::string why;
 };
 
-// Reads at most one byte past the size limit, so an oversized or endless file costs no more memory
-// than a legal one.
 FileCheck check(FileOps& ops, const std::filesystem::path& file) {
     FileCheck result;
-    int fd = -1;
-    if (int err = ops.openForRead(file, fd)) {
-        if (err == ENOENT) return result;
-        result.kind = FileCheck::Unavailable;
-        result.why = "cannot open: " + FileOps::errorText(err);
-        return result;
-    }
     std::string bytes;
-    constexpr std::size_t CHUNK = 64 * 1024;
-    int readErr = 0;
-    while (bytes.size() <= PrefsFile::MAX_FILE_SIZE) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + CHUNK);
-        std::size_t got = 0;
-        readErr = ops.read(fd, bytes.data() + at, CHUNK, got);
-        bytes.resize(at + got);
-        if (readErr || got == 0) break;
-    }
-    ops.close(fd); // read-only: nothing to lose if close complains
-    if (readErr) {
-        result.kind = FileCheck::Unavailable;
-        result.why = "read failed: " + FileOps::errorText(readErr);
-        return result;
-    }
+    const int err = ops.readWhole(file, PrefsFile::MAX_FILE_SIZE, bytes);
+    if (err == ENOENT) return result;
     result.kind = FileCheck::Damaged;
-    if (bytes.size() > PrefsFile::MAX_FILE_SIZE)
+    if (err == EFBIG) {
         result.why = "too large (over " + std::to_string(PrefsFile::MAX_FILE_SIZE) + " bytes)";
-    else if (PrefsFile::decode(bytes, result.entries, result.why))
+    } else if (err) {
+        result.kind = FileCheck::Unavailable;
+        result.why = FileOps::errorText(err);
+    } else if (PrefsFile::decode(bytes, result.entries, result.why)) {
         result.kind = FileCheck::Sound;
+    }
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/FileOps.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace eng {
@@ -53,26 +56,39 @@ std::optional<fs::path> Resources::findFile(const std::string& relative) const {
 }
 
 bool Resources::loadAtlasIndex(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Log::warn("atlas index " + file.string() + ": cannot open");
+    std::string text;
+    if (int err = FileOps().readWhole(file, MAX_ATLAS_INDEX_BYTES, text)) {
+        Log::warn("atlas index " + file.string() + ": cannot be read (" +
+                  (err == EFBIG ? std::string("too large") : FileOps::errorText(err)) + ")");
         return false;
     }
+    return loadAtlasIndexText(text, file);
+}
+
+bool Resources::loadAtlasIndexText(std::string_view text, const fs::path& file) {
     auto atlas = std::make_unique<Atlas>();
     atlas->name = file.stem().string();
-    std::string line;
     int lineNo = 0;
     bool haveImage = false;
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line(text.substr(at, end - at));
+        at = end + 1;
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream ls(line);
         std::string kind;
         ls >> kind;
         if (kind == "image") {
+            // One picture per index: a second size would undo the checks of the sprites before it.
+            if (haveImage) {
+                Log::warn(file.string() + ":" + std::to_string(lineNo) + ": a second image line; ignored");
+                continue;
+            }
             std::string img;
             ls >> img >> atlas->width >> atlas->height;
-            if (!ls || img.find("..") != std::string::npos) {
+            // The picture lies in the index's folder or below it, never outside.
+            if (!ls || img.find("..") != std::string::npos || fs::path(img).is_absolute()) {
                 Log::warn(file.string() + ":" + std::to_string(lineNo) + ": bad image line");
                 return false;
             }
@@ -81,8 +97,14 @@ bool Resources::loadAtlasIndex(const fs::path& file) {
         } else if (kind == "sprite") {
             auto s = std::make_unique<Sprite>();
             ls >> s->name >> s->x >> s->y >> s->w >> s->h >> s->pivotX >> s->pivotY >> s->worldW >> s->worldH;
+            const auto right = std::int64_t{s->x} + s->w, bottom = std::int64_t{s->y} + s->h;
+            if (!haveImage) {
+                Log::warn(file.string() + ":" + std::to_string(lineNo) +
+                          ": sprite line before the image line");
+                continue;
+            }
             if (!ls || s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 ||
-                (atlas->width > 0 && (s->x + s->w > atlas->width || s->y + s->h > atlas->height))) {
+                (atlas->width > 0 && (right > atlas->width || bottom > atlas->height))) {
                 Log::warn(file.string() + ":" + std::to_string(lineNo) + ": bad sprite line");
                 continue;
             }

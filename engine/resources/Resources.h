@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,8 +47,13 @@ public:
     // Frees pictures no live sprite renderer uses, sound clips held by nobody else, and cached texts.
     void releaseUnused(const std::vector<SpriteRenderer*>& live);
 
-    // Extra atlas index files (tests, tools).
+    // Extra atlas index files (tests, tools). Far over any index of ours; a bigger one is refused.
+    static constexpr std::size_t MAX_ATLAS_INDEX_BYTES = 4u << 20;
     bool loadAtlasIndex(const std::filesystem::path& file);
+    // The same from the index's text; `file` names it and places its picture. Its one image line
+    // comes before the sprite lines, which must lie inside the picture; a bad image line refuses
+    // the whole index.
+    bool loadAtlasIndexText(std::string_view text, const std::filesystem::path& file);
 
 private:
     std::vector<std::filesystem::path> roots_;

@@ -91,6 +91,15 @@ bool AdUnit::decodePng(const std::string& bytes, int maxSide, int& width, int& h
     const std::uint32_t h = bigEndian32(p + 20);
     if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(maxSide) || h > static_cast<std::uint32_t>(maxSide))
         return false;
+    // Every chunk must fit in the bytes that arrived, up to the closing IEND: a chunk claiming more
+    // has the decoder read (and checksum) gigabytes that are not there, on the game's thread.
+    for (std::size_t at = 8;;) {
+        if (bytes.size() - at < 12) return false;
+        const std::uint32_t length = bigEndian32(p + at);
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) break;
+        at += 12 + std::size_t{length};
+    }
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;

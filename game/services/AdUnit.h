@@ -46,8 +46,9 @@ public:
     // Downloads that ended without a usable picture.
     int failedLoads() const { return failedLoads_; }
 
-    // Decodes a PNG held in memory into straight RGBA rows. Refuses anything that is not a PNG, and a
-    // PNG whose header claims more than maxSide pixels on either side, before any decoding is done.
+    // Decodes a PNG held in memory into straight RGBA rows. Refuses anything that is not a PNG, a
+    // PNG whose header claims more than maxSide pixels on either side, and one whose chunks do not
+    // fit in the bytes given, before any decoding is done.
     static bool decodePng(const std::string& bytes, int maxSide, int& width, int& height,
                           std::vector<std::uint8_t>& rgba);
 

@@ -208,7 +208,7 @@ TEST(AppCommandLine, AStoreThatCannotBeReadNeitherBlocksAHeadlessRunNorIsReplace
     const GameRun r =
         runGame({"--headless", "--frames", "30", "--prefs", dir.path().string()}, std::chrono::seconds(10));
     EXPECT_EQ(r.exitCode, appexit::OK) << r.output;
-    EXPECT_NE(r.output.find("prefs.dat could not be read (cannot open: not a regular file)"),
+    EXPECT_NE(r.output.find("prefs.dat could not be read (not a regular file)"),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("will not be saved"), std::string::npos) << r.output;

@@ -67,6 +67,9 @@ std::vector<Damage> damagedCopiesOf(const std::string& good) {
     std::string duplicate = PrefsFile::encode({{"a", 1}, {"b", 2}});
     duplicate[PrefsFile::HEADER_SIZE + 4 + 1 + 4 + 4] = 'a';
     out.push_back({"duplicate key", resealed(duplicate)});
+    std::string unordered = PrefsFile::encode({{"a", 1}, {"b", 2}});
+    unordered[PrefsFile::HEADER_SIZE + 4] = 'c';
+    out.push_back({"keys out of order", resealed(unordered)});
     out.push_back({"someone else's file", "[prefs]\ngen=2\n"});
     return out;
 }

@@ -66,6 +66,33 @@ TEST(Resources, AtlasIndexKeepsGoodLinesAndNamesEachBadOne) {
     EXPECT_EQ(log.find("mine/mine_03"), log.rfind("mine/mine_03")) << "one line per missing name";
 }
 
+TEST(Resources, ARefusedAtlasIndexLeavesNoSpriteBehindAndNothingOverflows) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool loads;
+    };
+    const Case cases[] = {
+        // Its sprite would point at an atlas that was never kept.
+        {"a sprite before a bad image line", "sprite a 0 0 4 4 0.5 0.5 1 1\nimage a.png x y\n", false},
+        // The first picture's size holds: a second one cannot stretch it over a sprite.
+        {"a second image line", "image a.png 2 2\nimage a.png 8 8\nsprite a 0 0 4 4 0 0 1 1\n", true},
+        {"a sprite before the image line", "sprite a 0 0 4 4 0 0 1 1\nimage a.png 8 8\n", true},
+        {"a picture by absolute path", "image /etc/a.png 8 8\nsprite a 0 0 4 4 0.5 0.5 1 1\n", false},
+        {"a picture outside the folder", "image ../a.png 8 8\nsprite a 0 0 4 4 0.5 0.5 1 1\n", false},
+        {"an edge past the largest int", "image a.png 8 8\nsprite a 2147483647 0 2147483647 4 0.5 0.5 1 1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Log::setQuiet(true);
+        eng::Resources r({}, nullptr, nullptr);
+        EXPECT_EQ(r.loadAtlasIndexText(c.text, "/data/atlases/t.atlas"), c.loads);
+        EXPECT_FALSE(r.hasSprite("a"));
+        EXPECT_EQ(r.atlases().size(), c.loads ? 1u : 0u);
+        eng::Log::setQuiet(false);
+    }
+}
+
 TEST(Resources, TextsByNameStayInsideTheDataFolders) {
     Folder f("text");
     f.write("levels/one.xml", "<level w=\"3\" h=\"2\"/>");

@@ -254,6 +254,11 @@ TEST(AdUnitPicture, OnlyAModestPngIsDecoded) {
     std::string zero = png;
     zero[16] = zero[17] = zero[18] = zero[19] = 0;
     EXPECT_FALSE(AdUnit::decodePng(zero, 16, w, h, rgba)) << "no width";
+    // A chunk after the header that claims nearly 2 GiB: the decoder would read and checksum it all.
+    std::string huge = png;
+    huge.insert(33, std::string("\x78\x9c\x63\xf8tRNS", 8));
+    EXPECT_FALSE(AdUnit::decodePng(huge, 16, w, h, rgba)) << "a chunk longer than the file";
+    EXPECT_FALSE(AdUnit::decodePng(png.substr(0, png.size() - 12), 16, w, h, rgba)) << "no IEND";
 }
 
 } // namespace
