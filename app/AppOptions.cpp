@@ -1,16 +1,16 @@
 #include "app/AppOptions.h"
 
-#include "game/core/StartPoint.h"
-#include "game/services/ServicesSetup.h"
-#include "platform/ConfigFile.h"
-#include "templates/ScreenTemplates.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string_view>
+
+#include "game/core/StartPoint.h"
+#include "game/services/ServicesSetup.h"
+#include "platform/ConfigFile.h"
+#include "templates/ScreenTemplates.h"
 
 namespace fs = std::filesystem;
 

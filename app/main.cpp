@@ -1,13 +1,13 @@
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include "app/AppOptions.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/platform/Platform.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 int main(int argc, char** argv) {
     AppOptions opts = parseAppOptions(argc, argv);

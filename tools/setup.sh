@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Shared set-up for ./play and ./run-tests: install missing Debian packages,
-# then configure and build the given CMake preset. Quiet when all is present.
+# Shared set-up for ./play, ./run-tests and .ci/run: install missing Debian packages,
+# then configure and build the given CMake preset (only $BUILD_TARGETS when set). Quiet when all
+# is present.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -31,7 +32,7 @@ build_preset() {
     return 1
   fi
   # Keep the console quiet on success; show everything when the build breaks.
-  if ! cmake --build --preset "$preset" >"$log" 2>&1; then
+  if ! cmake --build --preset "$preset" ${BUILD_TARGETS:+--target $BUILD_TARGETS} >"$log" 2>&1; then
     cat "$log" >&2; rm -f "$log"
     echo "building ($preset) failed" >&2
     return 1

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/LeakCheckPins.h"
 #include "engine/render/Atlas.h"
 #include "engine/render/DrawList.h"
 #include "engine/resources/Resources.h"
@@ -66,6 +67,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const EngineConfig& cfg) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+    keepLoadedLibrariesForLeakCheck();
     if (!cfg.iconFile.empty()) {
         if (SDL_Surface* icon = IMG_Load(cfg.iconFile.c_str())) {
             SDL_SetWindowIcon(p->window_, icon);
