@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/FileOps.h"
 
 int main(int argc, char** argv) {
     AppOptions opts = parseAppOptions(argc, argv);
@@ -38,6 +39,16 @@ int main(int argc, char** argv) {
         const bool usable = eng::InputRecorder::openForReplay(opts.engine.replayFile, &why).has_value();
         eng::Log::setQuiet(false);
         if (!usable) return unusable("cannot use the replay: " + why);
+    }
+    if (!opts.engine.recordFile.empty()) {
+        // Made (or emptied) now, as the recording would be: a run that cannot be recorded is not
+        // started.
+        eng::FileOps ops;
+        int fd = -1;
+        if (int err = ops.openForWrite(opts.engine.recordFile, fd))
+            return unusable("cannot record to " + opts.engine.recordFile.string() + ": " +
+                            eng::FileOps::errorText(err));
+        ops.close(fd);
     }
     if (std::error_code ec; !opts.engine.prefsDir.empty() &&
                             std::filesystem::exists(opts.engine.prefsDir, ec) &&

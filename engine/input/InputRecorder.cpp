@@ -48,7 +48,11 @@ std::optional<InputRecorder> InputRecorder::openForReplay(const std::filesystem:
     std::string reason;
     std::optional<InputRecorder> r;
     std::string bytes;
-    if (int err = FileOps().readWhole(file, MAX_FILE_BYTES, bytes); err == EFBIG)
+    // A file that says at once it is too large is not read first.
+    std::error_code ec;
+    const bool statedTooLarge = std::filesystem::is_regular_file(file, ec) &&
+                                std::filesystem::file_size(file, ec) > MAX_FILE_BYTES && !ec;
+    if (int err = statedTooLarge ? EFBIG : FileOps().readWhole(file, MAX_FILE_BYTES, bytes); err == EFBIG)
         reason = file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB, no replay of ours";
     else if (err)
         reason = "cannot read " + file.string() + ": " + FileOps::errorText(err);

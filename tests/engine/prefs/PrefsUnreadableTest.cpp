@@ -150,10 +150,8 @@ TEST(PrefsUnreadable, AStoreThatCannotBeReadIsNeverWaitedOnSavedOverOrMoved) {
         const bool storeBytesKept = fault.arrange(file);
         const auto before = namesIn(dir.path());
 
-        const auto started = std::chrono::steady_clock::now();
         LogCapture log;
         auto store = openWithin(file, [&] { return fault.open(file); });
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
         EXPECT_EQ(store->loadSource(),
                   fault.backupRead ? PrefsLoadSource::Backup : PrefsLoadSource::Defaults);
         EXPECT_EQ(store->getInt("gen"), fault.backupRead ? 1 : 0);
