@@ -124,6 +124,10 @@ private:
     // Physics watches this object's moves (it has a collider); queued in World's moved list.
     bool watched_ = false;
     bool movedQueued_ = false;
+    // Where World keeps this object's storage, and whether that storage has been let go (its
+    // components are gone; the bare object lives on until the end of the flush that freed it).
+    std::size_t storeIndex_ = 0;
+    bool freed_ = false;
 
 public:
     void watchMoves() { watched_ = true; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,7 @@ Object* World::createObject(std::string name, Object* parent) {
     Object* o = obj.get();
     o->name = std::move(name);
     o->serial_ = nextSerial_++;
+    o->storeIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
     if (parent) {
         o->parent_ = parent;
@@ -201,50 +203,58 @@ void World::freeObject(Object* root) {
         sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
         root->parent_ = nullptr;
     } else {
-        rootRemoved(root);
+        rootsFreed_ = true;
     }
-    if (!moved_.empty())
-        std::erase_if(moved_, [&](Object* m) { return m->destroyed_; });
-    compactBehaviours_ = true;
+    // Out of storage by swapping with the last; the memory itself goes in the order the objects
+    // were made, at the end of the flush.
+    std::sort(sub.begin(), sub.end(), [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+    for (Object* o : sub) {
+        o->freed_ = true;
+        const std::size_t i = o->storeIndex_;
+        freedShells_.push_back(std::move(objects_[i]));
+        if (i + 1 != objects_.size()) {
+            objects_[i] = std::move(objects_.back());
+            objects_[i]->storeIndex_ = i;
+        }
+        objects_.pop_back();
+    }
+}
+
+void World::compactAfterFlush() {
+    if (freedShells_.empty()) return;
+    // Each list keeps its order: the order things update in, and roots are walked in, is the
+    // game's behaviour.
+    if (rootsFreed_) std::erase_if(roots_, [](const Object* r) { return r->freed_; });
+    rootsFreed_ = false;
+    std::erase_if(moved_, [](const Object* m) { return m->destroyed_; });
     // Components must leave the behaviour lists before their memory goes.
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      behaviours_.end());
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](Component* c) { return c->destroyed_; }),
-                   pending_.end());
-    // Free storage. Move the doomed ones out first: remove_if would free them while it shuffles.
-    std::sort(sub.begin(), sub.end());
+    std::erase_if(behaviours_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(pending_, [](const Component* c) { return c->destroyed_; });
+    // Moved out first: a component's destructor that destroys or makes objects must find the
+    // list whole.
     std::vector<std::unique_ptr<Object>> doomed;
-    doomed.reserve(sub.size());
-    std::vector<std::unique_ptr<Object>> kept;
-    kept.reserve(objects_.size() - std::min(objects_.size(), sub.size()));
-    for (auto& p : objects_) {
-        if (std::binary_search(sub.begin(), sub.end(), p.get()))
-            doomed.push_back(std::move(p));
-        else
-            kept.push_back(std::move(p));
-    }
-    objects_.swap(kept);
+    doomed.swap(freedShells_);
     doomed.clear();
 }
 
 void World::flushDestroyed() {
     // Never free objects while a contact notice is being handed out; the end of the frame flushes.
     if (dispatching_ > 0) return;
+    ++flushDepth_;
     while (!destroyQueue_.empty()) {
         std::vector<Object*> q;
         q.swap(destroyQueue_);
-        // A queued child of a queued parent goes with the parent; free top-most only once.
+        const std::unordered_set<const Object*> queued(q.begin(), q.end());
+        // A queued child of a queued parent goes with the parent; free top-most only once. Nothing
+        // freed in this flush has lost its memory yet, so asking an object is safe.
         for (auto* o : q) {
+            if (o->freed_) continue;
             bool underQueued = false;
-            for (Object* p = o->parent_; p; p = p->parent_)
-                if (std::find(q.begin(), q.end(), p) != q.end()) underQueued = true;
-            if (underQueued) continue;
-            bool alive = std::any_of(objects_.begin(), objects_.end(),
-                                     [&](const std::unique_ptr<Object>& u) { return u.get() == o; });
-            if (alive) freeObject(o);
+            for (Object* p = o->parent_; p && !underQueued; p = p->parent_) underQueued = queued.count(p) > 0;
+            if (!underQueued) freeObject(o);
         }
     }
+    if (--flushDepth_ == 0) compactAfterFlush();
 }
 
 void World::clearScene() {

@@ -74,6 +74,7 @@ public:
 
 private:
     void freeObject(Object* o);
+    void compactAfterFlush();
     void callStartIfNeeded(Component* c);
 
     Engine* engine_;
@@ -85,11 +86,16 @@ private:
     std::vector<Component*> pending_;
     std::vector<Object*> destroyQueue_;
     std::vector<Object*> moved_;
+    // Objects freed during the current flush: their components are destroyed at once (in the
+    // order they were made, as ever), the bare objects when the outermost flush ends, after the
+    // lists that still name them have been compacted in one pass each.
+    std::vector<std::unique_ptr<Object>> freedShells_;
+    int flushDepth_ = 0;
+    bool rootsFreed_ = false;
     int batchDepth_ = 0;
     int dispatching_ = 0;
     std::uint64_t nextOrder_ = 1;
     std::uint64_t nextSerial_ = 1;
-    bool compactBehaviours_ = false;
 };
 
 } // namespace eng

@@ -218,3 +218,65 @@ TEST(SceneGraphLifecycle, ComponentsCreatedDuringAPassStartNextPass) {
     w.runUpdate();
     EXPECT_EQ(j.lines, (std::vector<std::string>{"late.start", "late.update"}));
 }
+
+TEST(SceneGraphLifecycle, FreeingFromTheMiddleKeepsEveryListInOrder) {
+    // Storage is swapped out of place; the order things update in and roots are walked in is not.
+    Journal j;
+    World w;
+    std::vector<Object*> objs;
+    for (int i = 0; i < 8; ++i) {
+        objs.push_back(w.createObject("r" + std::to_string(i)));
+        objs.back()->addComponent<Probe>(j, std::to_string(i));
+        w.createObject("child", objs.back());
+    }
+    for (int round = 0; round < 2; ++round) {  // the second round frees objects that were swapped
+        for (int i : {1, 4, 6}) objs[i + round]->destroy();
+        w.flushDestroyed();
+    }
+    Object* late = w.createObject("late");
+    late->addComponent<Probe>(j, "late");
+    j.lines.clear();
+    w.runFixedUpdate();
+    std::vector<std::string> names;
+    for (Object* r : w.roots()) names.push_back(r->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"r0", "r3", "late"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"0.start", "0.fixed", "3.start", "3.fixed", "late.start", "late.fixed"}));
+    EXPECT_EQ(w.objectCount(), 5u);
+}
+
+TEST(SceneGraphLifecycle, DestroyingFromOnDestroyFreesEverythingInMadeOrder) {
+    // A dying component that destroys another root and looks the world over while the flush runs;
+    // memory goes root by root in the order each subtree was made.
+    Journal j;
+    struct Dtor : eng::Component {
+        Journal* j = nullptr;
+        std::string id;
+        ~Dtor() override { j->lines.push_back(id + ".freed"); }
+    };
+    struct Chain : eng::Component {
+        Object* next = nullptr;
+        void onDestroy() override {
+            next->destroy();
+            for (Object* r : object().world().roots()) (void)r->getComponent<Chain>();
+            (void)object().world().findRoot("a");
+        }
+    };
+    World w;
+    auto tag = [&](Object* o, const char* id) {
+        auto& d = o->addComponent<Dtor>();
+        d.j = &j;
+        d.id = id;
+    };
+    Object* a = w.createObject("a");
+    Object* b = w.createObject("b");
+    tag(b, "b");
+    Object* a1 = w.createObject("a1", a);
+    tag(a, "a");
+    tag(a1, "a1");
+    a->addComponent<Chain>().next = b;
+    a->destroy();
+    w.flushDestroyed();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.freed", "a1.freed", "b.freed"}));
+    EXPECT_TRUE(w.roots().empty());
+    EXPECT_EQ(w.objectCount(), 0u);
+}
