@@ -184,6 +184,23 @@ TEST(Solver, TurnsBackForTheSwitchAndTheKeyBehindTheDog) {
     EXPECT_TRUE(v.passed) << v.message;
 }
 
+// A door that both buttons must hold open, the one nearer the door not enough: the walk the search
+// follows must lead past the near button to the far one, then on over the near one while the body
+// holds the far one.
+TEST(Solver, GoesBackForTheFarButtonAndRunsOverTheNearOne) {
+    testsupport::ScratchDir dir("kit-solve-buttons");
+    kit::SolveOptions o;
+    o.level = 0;
+    o.dataDirs = dataWith("buttons");
+    o.jobs = 2;
+    o.budgetSeconds = 90;
+    o.goal = kit::Goal::Cross;
+    o.out = dir.path() / "cross.replay";
+    const kit::SolveResult cross = kit::solve(o);
+    ASSERT_TRUE(cross.solved) << cross.message;
+    EXPECT_TRUE(kit::checkReplay(o.out, o.dataDirs).passed);
+}
+
 // With room for only a couple of kept states, states made again from them keep being kept and
 // dropped while others wait on theirs; the search must go on to the crossing all the same.
 TEST(Solver, FindsTheCrossingWithRoomForOnlyTwoKeptStates) {

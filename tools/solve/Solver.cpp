@@ -41,6 +41,7 @@
 #include "game/level/TileNames.h"
 #include "game/objects/ColourTile.h"
 #include "game/objects/Door.h"
+#include "game/objects/DoorButton.h"
 #include "game/objects/Key.h"
 #include "game/ui/Checkpoint.h"
 #include "game/ui/Ending.h"
@@ -367,9 +368,13 @@ std::uint16_t distanceAt(const std::vector<std::uint16_t>& field, eng::Vec2 p) {
 // to a target is shut as the level stands, the walk is taken again (pipes and all) over the level
 // as it is: in two layers, the colours as they are and swapped, joined at the cells beside a switch
 // (a touch and a landing swap every colour of the level), with the doors as they are. A target
-// that still cannot be reached so is behind a button door or waits for keys. Buttons: the walk to
-// the nearest, then on from it as if the doors were open (the dog holds the button with its body
-// while its head goes through). Keys: the keys still out come first, each one a tier, then the walk
+// that still cannot be reached so is behind a button door or waits for keys. Buttons: a level's
+// button doors open only while every one of its buttons is held, so the head must still reach each
+// button the body does not hold and go on from there as if the doors were open (the body holds
+// them while the head goes through); the walk is the worst of those, or the open walk from the
+// head once the body holds them all, for the level whose buttons give the best. Going by the
+// nearest button alone parks the search on the one beside the door, and counting the buttons
+// already held turns it back from the door it has just opened. Keys: the keys still out come first, each one a tier, then the walk
 // to the nearest. Without this the search piles up against a lit gate or a shut door, never
 // turning back for the switch, the button or the key behind it.
 constexpr std::uint16_t KEY_TIER = 100;
@@ -398,15 +403,20 @@ void takeDetours(Report& r, eng::Vec2 head) {
     // The cells from which the head touches a switch (it is solid: the open cells beside it), and
     // the keys still out (each taken in its own cell).
     std::vector<std::uint8_t> swap(cells, 0);
-    std::vector<std::pair<int, int>> keys, buttons;
+    std::vector<std::pair<int, int>> keys;
+    std::vector<std::vector<std::pair<int, int>>> buttons; // by level, those not held
     for (int i = 0; i < GameController::LEVEL_COUNT; ++i) {
         const Level* l = gw->probe->level(i);
         if (!l || !l->object().activeInHierarchy()) continue;
-        if (!l->buttonDoorsOpenPermanently)
+        if (!l->buttonDoorsOpenPermanently && !l->buttons.empty()) {
+            buttons.emplace_back();
             for (const eng::Object* o : l->buttons) { // pressed from inside its own cell
+                const DoorButton* held = o->getComponent<DoorButton>();
+                if (held && held->activated) continue;
                 const eng::Vec2 p = o->worldPosition().xy();
-                buttons.emplace_back(static_cast<int>(std::lround(p.x / 20.0f)), static_cast<int>(std::lround(-p.y / 20.0f)));
+                buttons.back().emplace_back(static_cast<int>(std::lround(p.x / 20.0f)), static_cast<int>(std::lround(-p.y / 20.0f)));
             }
+        }
         for (const eng::Object* o : l->colourSwitches) {
             const eng::Vec2 p = o->worldPosition().xy();
             const int c = static_cast<int>(std::lround(p.x / 20.0f)), rr = static_cast<int>(std::lround(-p.y / 20.0f));
@@ -461,8 +471,9 @@ void takeDetours(Report& r, eng::Vec2 head) {
             }
         return best;
     };
-    std::uint32_t toKey = FAR, toButton = FAR;
+    std::uint32_t toKey = FAR;
     bool keyAsked = false, buttonAsked = false;
+    std::vector<std::vector<std::uint32_t>> toButton; // the walk to each button, asked once
     // `open` is the target's walk with everything open, read here at the buttons.
     auto through = [&](const std::vector<std::pair<int, int>>& target, const std::vector<std::uint16_t>& open,
                        std::uint16_t& h) {
@@ -471,15 +482,33 @@ void takeDetours(Report& r, eng::Vec2 head) {
             h = static_cast<std::uint16_t>(w);
             return;
         }
-        std::uint32_t onFromButton = FAR;
-        for (auto [c, rr] : buttons)
-            if (c >= 0 && c < g.cols && rr >= 0 && rr < Grid::ROWS) onFromButton = std::min<std::uint32_t>(onFromButton, open[g.at(c, rr)]);
-        if (onFromButton < FAR) {
-            if (!buttonAsked) toButton = walk(buttons), buttonAsked = true;
-            if (toButton < FAR) {
-                h = static_cast<std::uint16_t>(std::min<std::uint32_t>(toButton + onFromButton, FAR - 1));
-                return;
+        if (!buttonAsked) {
+            for (const auto& level : buttons) {
+                toButton.emplace_back();
+                for (const auto& b : level) toButton.back().push_back(walk({b}));
             }
+            buttonAsked = true;
+        }
+        const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
+        std::uint32_t onFromHead = FAR; // every button held: the doors are opening
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                if (hc + dc >= 0 && hc + dc < g.cols && hr + dr >= 0 && hr + dr < Grid::ROWS)
+                    onFromHead = std::min<std::uint32_t>(onFromHead, open[g.at(hc + dc, hr + dr)] + static_cast<std::uint32_t>(dc != 0 || dr != 0));
+        std::uint32_t viaButtons = FAR;
+        for (std::size_t l = 0; l < buttons.size(); ++l) {
+            std::uint32_t worst = buttons[l].empty() ? onFromHead : 0;
+            for (std::size_t b = 0; b < buttons[l].size() && worst < FAR; ++b) {
+                const auto [c, rr] = buttons[l][b];
+                const bool inside = c >= 0 && c < g.cols && rr >= 0 && rr < Grid::ROWS;
+                const std::uint32_t on = inside ? open[g.at(c, rr)] : FAR;
+                worst = on < FAR && toButton[l][b] < FAR ? std::max(worst, toButton[l][b] + on) : FAR;
+            }
+            viaButtons = std::min(viaButtons, worst);
+        }
+        if (viaButtons < FAR) {
+            h = static_cast<std::uint16_t>(std::min<std::uint32_t>(viaButtons, FAR - 1));
+            return;
         }
         if (keys.empty()) return; // shut for good as far as the grid can tell: the open walk stands
         if (!keyAsked) toKey = walk(keys), keyAsked = true;
