@@ -431,6 +431,18 @@ void takeDetours(Report& r, eng::Vec2 head) {
             keys.emplace_back(static_cast<int>(std::floor(p.x / 20.0f)), static_cast<int>(std::floor(-p.y / 20.0f)));
         }
     }
+    // A distance field (layer 0 of it) read at the head: the best of its cell and the eight around.
+    const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
+    auto atHead = [&](const std::vector<std::uint16_t>& d) {
+        std::uint32_t best = FAR;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int c = hc + dc, rr = hr + dr;
+                if (c < 0 || c >= g.cols || rr < 0 || rr >= Grid::ROWS) continue;
+                best = std::min<std::uint32_t>(best, d[g.at(c, rr)] + static_cast<std::uint32_t>(dc != 0 || dr != 0));
+            }
+        return best;
+    };
     // Walking distances to a target over both layers, read at the head in layer 0.
     auto walk = [&](const std::vector<std::pair<int, int>>& target) -> std::uint32_t {
         std::vector<std::uint16_t> d(2 * cells, FAR);
@@ -461,15 +473,7 @@ void takeDetours(Report& r, eng::Vec2 head) {
                     for (int dc = -1; dc <= 1; ++dc) go(L, pc + dc, pr + dr);
             if (swap[i]) go(1 - L, c, rr);
         }
-        const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
-        std::uint32_t best = FAR;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int c = hc + dc, rr = hr + dr;
-                if (c < 0 || c >= g.cols || rr < 0 || rr >= Grid::ROWS) continue;
-                best = std::min<std::uint32_t>(best, d[g.at(c, rr)] + static_cast<std::uint32_t>(dc != 0 || dr != 0));
-            }
-        return best;
+        return atHead(d);
     };
     std::uint32_t toKey = FAR;
     bool keyAsked = false, buttonAsked = false;
@@ -489,12 +493,7 @@ void takeDetours(Report& r, eng::Vec2 head) {
             }
             buttonAsked = true;
         }
-        const int hc = static_cast<int>(std::floor(head.x / 20.0f)), hr = static_cast<int>(std::floor(-head.y / 20.0f));
-        std::uint32_t onFromHead = FAR; // every button held: the doors are opening
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc)
-                if (hc + dc >= 0 && hc + dc < g.cols && hr + dr >= 0 && hr + dr < Grid::ROWS)
-                    onFromHead = std::min<std::uint32_t>(onFromHead, open[g.at(hc + dc, hr + dr)] + static_cast<std::uint32_t>(dc != 0 || dr != 0));
+        const std::uint32_t onFromHead = atHead(open); // every button held: the doors are opening
         std::uint32_t viaButtons = FAR;
         for (std::size_t l = 0; l < buttons.size(); ++l) {
             std::uint32_t worst = buttons[l].empty() ? onFromHead : 0;
