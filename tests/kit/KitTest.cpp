@@ -1,9 +1,14 @@
 // The level proving kit: starting anywhere on the strip, judging solution replays, and the solver.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Session.h"
@@ -35,6 +40,57 @@ std::vector<fs::path> dataWith(const std::string& fixture) {
 fs::path replay(const std::string& name) {
     return testsupport::fixturesDir("kit")->parent_path().parent_path() / "replays" / name;
 }
+
+// While it lives, counts the finished copies of a search (zombies in the search's process group)
+// left for a parent other than this process: nobody would ever reap those before the search ends.
+class UnreapedWatch {
+public:
+    UnreapedWatch() : thread_([this] { watch(); }) {}
+    ~UnreapedWatch() { stop(); }
+    int stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return most_;
+    }
+
+private:
+    struct Stat {
+        char state = '?';
+        long ppid = 0, pgrp = 0;
+    };
+    static bool read(const fs::path& dir, Stat& st) {
+        std::ifstream in(dir / "stat");
+        std::string line;
+        if (!std::getline(in, line)) return false;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) return false;
+        std::istringstream rest(line.substr(close + 2));
+        return static_cast<bool>(rest >> st.state >> st.ppid >> st.pgrp);
+    }
+    void watch() {
+        const long me = ::getpid();
+        while (!done_) {
+            std::vector<long> groups; // the search's group: led by a child of ours
+            std::vector<Stat> zombies;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator("/proc", ec)) {
+                Stat st;
+                const std::string name = e.path().filename().string();
+                if (name.find_first_not_of("0123456789") != std::string::npos || !read(e.path(), st)) continue;
+                if (st.ppid == me && std::stol(name) == st.pgrp) groups.push_back(st.pgrp);
+                if (st.state == 'Z' && st.ppid != me) zombies.push_back(st);
+            }
+            int n = 0;
+            for (const Stat& z : zombies)
+                for (long g : groups) n += z.pgrp == g;
+            most_ = std::max(most_.load(), n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    std::atomic<bool> done_{false};
+    std::atomic<int> most_{0};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -175,10 +231,12 @@ TEST(Solver, TurnsBackForTheSwitchAndTheKeyBehindTheDog) {
     o.level = 0;
     o.dataDirs = dataWith("levers");
     o.jobs = 2;
-    o.budgetSeconds = 90;
+    o.budgetSeconds = 240; // a few seconds alone; the budget is for a machine busy with other work
     o.goal = kit::Goal::Cross;
     o.out = dir.path() / "cross.replay";
+    UnreapedWatch watch;
     const kit::SolveResult cross = kit::solve(o);
+    EXPECT_EQ(watch.stop(), 0) << "finished copies of states were left unreaped during the search";
     ASSERT_TRUE(cross.solved) << cross.message;
     const kit::ReplayVerdict v = kit::checkReplay(o.out, o.dataDirs);
     EXPECT_TRUE(v.passed) << v.message;

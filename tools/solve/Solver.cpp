@@ -831,6 +831,13 @@ void writeReplay(const Command& c) {
     world.level = o.level;
     world.goal = o.goal;
     eng::Log::setQuiet(true);
+    // No state ever waits for the copies it forks, so the kernel reaps them as they end; left to
+    // the default, every finished copy stayed a zombie under its kept state until the search ended
+    // (tens of thousands in long searches, until the machine ran out of process ids). Every state
+    // inherits this; a copy orphaned by its state's end still comes back to the search to reap.
+    struct sigaction ign{};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ign, nullptr);
 
     SessionConfig cfg;
     cfg.engine.headless = true;
