@@ -259,6 +259,20 @@ TEST(Solver, GoesBackForTheFarButtonAndRunsOverTheNearOne) {
     EXPECT_TRUE(kit::checkReplay(o.out, o.dataDirs).passed);
 }
 
+// A spinner going to and fro in the only way on (a hole one cell high) is in the way only for a
+// moment at a time: the walk the search is guided by must still see the way through.
+TEST(Solver, AHazardWhereItStartsIsNoWallToTheWalk) {
+    kit::SolveOptions o;
+    o.level = 0;
+    o.dataDirs = dataWith("parked");
+    o.jobs = 1;
+    o.budgetSeconds = 5;
+    o.goal = kit::Goal::Cross;
+    const kit::SolveResult r = kit::solve(o);
+    ASSERT_GT(r.states, 0) << r.message; // the search began, from a start the walk was read at
+    EXPECT_FALSE(r.blindStart) << r.message;
+}
+
 // With room for only a couple of kept states, states made again from them keep being kept and
 // dropped while others wait on theirs; the search must go on to the crossing all the same.
 TEST(Solver, FindsTheCrossingWithRoomForOnlyTwoKeptStates) {

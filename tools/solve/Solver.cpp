@@ -40,9 +40,12 @@
 #include "game/level/LevelList.h"
 #include "game/level/TileNames.h"
 #include "game/objects/ColourTile.h"
+#include "game/objects/DiceBlade.h"
 #include "game/objects/Door.h"
 #include "game/objects/DoorButton.h"
+#include "game/objects/Hand.h"
 #include "game/objects/Key.h"
+#include "game/objects/Spinner.h"
 #include "game/ui/Checkpoint.h"
 #include "game/ui/Ending.h"
 #include "game/ui/TransitionController.h"
@@ -251,6 +254,13 @@ OpenCells pipedCells(const Grid& g) {
     return cells;
 }
 
+// A hazard that travels will have moved on by the time the dog gets there: where it stands when
+// the grid is made is no wall, or a blade starting in a passage one cell high would seal the walk
+// for the whole search.
+bool travels(const eng::Object& o) {
+    return o.getComponent<DiceBlade>() || o.getComponent<Spinner>() || o.getComponent<Hand>();
+}
+
 void buildGrid() {
     Grid& g = gw->grid;
     const Level* target = gw->probe->level(gw->level);
@@ -283,7 +293,7 @@ void buildGrid() {
             physics.overlapCircleAll({20.0f * c + 10, -20.0f * r - 10}, 4, ~0u, hits);
             std::uint8_t v = 0;
             for (eng::Collider* h : hits) {
-                if (!levelUnder(&h->object()) || opens.count(&h->object())) continue;
+                if (!levelUnder(&h->object()) || opens.count(&h->object()) || travels(h->object())) continue;
                 if (h->tag() == "deadly") v = 2;
                 else if (v == 0 && !h->isTrigger) v = 1;
             }
@@ -1175,6 +1185,7 @@ SolveResult solve(const SolveOptions& o) {
             if (pit != pending.end()) pending.erase(pit);
             if (r.id == 0) {
                 rootReported = true;
+                res.blindStart = o.goal != Goal::Ending && r.hCross >= FAR;
                 zygotes[0] = {fd, r.frames, now};
             }
             if (pend.reborn) {

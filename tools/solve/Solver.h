@@ -46,6 +46,7 @@ struct SolveResult {
     long frames = 0;                  // length of the replay found
     std::vector<GemSpot> unreachable; // gems proved out of reach: sealed off, or no state took them in a full search
     std::vector<GemSpot> unreached;   // gems no state took before the search stopped
+    bool blindStart = false;          // the walk that guides the search saw no way from the start to the right edge
     std::string message;              // one line
 };
 

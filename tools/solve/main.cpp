@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
                 for (const kit::GemSpot& gem : r.unreached)
                     std::printf("  %s gem at column %d row %d: not reached\n", gem.value == 5 ? "big" : "small",
                                 gem.column, gem.row);
+            if (r.blindStart)
+                std::printf("  the grid shows no way from the start to the right edge, so the search went blind: "
+                            "is a passage sealed by something standing in it?\n");
             if (r.solved && !o.out.empty()) std::printf("  wrote %s\n", o.out.c_str());
             std::fflush(stdout);
             if (!r.solved) ++unsolved;
