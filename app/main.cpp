@@ -55,12 +55,13 @@ int main(int argc, char** argv) {
                             !std::filesystem::is_directory(opts.engine.prefsDir, ec))
         return unusable("--prefs " + opts.engine.prefsDir.string() + " is not a folder");
     for (auto& d : opts.engine.dataDirs) {
-        auto icon = d / "icons" / "tumblewag.png";
         std::error_code ec;
-        if (std::filesystem::is_regular_file(icon, ec)) {
+        if (auto icon = d / "icons" / "tumblewag.png";
+            opts.engine.iconFile.empty() && std::filesystem::is_regular_file(icon, ec))
             opts.engine.iconFile = icon;
-            break;
-        }
+        if (auto splash = d / "splash.png";
+            opts.engine.splashFile.empty() && std::filesystem::is_regular_file(splash, ec))
+            opts.engine.splashFile = splash;
     }
 
     const bool wantWindow = !opts.engine.headless;

@@ -19,12 +19,13 @@ int main(int argc, char** argv) {
     }
     if (opts.engine.dataDirs.empty()) opts.engine.dataDirs = defaultDataDirs(argv[0]);
     for (auto& d : opts.engine.dataDirs) {
-        auto icon = d / "icons" / "tumblewag.png";
         std::error_code ec;
-        if (std::filesystem::is_regular_file(icon, ec)) {
+        if (auto icon = d / "icons" / "tumblewag.png";
+            opts.engine.iconFile.empty() && std::filesystem::is_regular_file(icon, ec))
             opts.engine.iconFile = icon;
-            break;
-        }
+        if (auto splash = d / "splash.png";
+            opts.engine.splashFile.empty() && std::filesystem::is_regular_file(splash, ec))
+            opts.engine.splashFile = splash;
     }
 
     eng::Engine engine(opts.engine);

@@ -1,17 +1,19 @@
 // One measured launch of any command under its own Xvfb, watched from outside the way a player
 // sees it: tools/bench/first-picture runs it several times per command and prints the medians.
 //
-//   picture_watch [--seconds S] [--size WxH] [--poll-ms P] [--shot FILE.png] -- COMMAND [ARGS...]
+//   picture_watch [--seconds S] [--size WxH] [--poll-ms P] [--shot FILE.png] [--trace] -- COMMAND [ARGS...]
 //
 // Starts Xvfb (WxH, 24 bits, black root, no TCP) on a free display, then launches COMMAND with
-// DISPLAY set and HOME and the XDG folders pointing into a fresh empty folder (no saved store,
-// settings or caches from earlier runs), in its own process group, stdout and stderr to
-// /dev/null. From the moment just before the launch it
+// DISPLAY set and HOME and the XDG data, config and state folders pointing into a fresh empty
+// folder (no saved store or settings from earlier runs; the cache folder stays the caller's, so
+// Mesa's shader cache is warm as it is on a player's machine after the first launch), in its own
+// process group, stdout and stderr to /dev/null. From the moment just before the launch it
 //   - notes when the first window is mapped on the root window;
 //   - reads the whole screen back (MIT-SHM when the server offers it) every P ms until it shows a
 //     picture: more than 8 colours, or at least 3 colours with 0.1% of the pixels off the most
 //     common one. Black, one flat fill or a flat window on the black root are not a picture. The
-//     time is taken when the read-back that saw it returned, so it is late by at most one read;
+//     time is taken when the read-back that saw it returned, so it is late by at most one read
+//     (--trace prints what each read-back saw on stderr);
 //   - sums the resident memory of the process tree (the command and every descendant, found
 //     through /proc/PID/task/TID/children) every 10 ms until S seconds after the launch; the peak
 //     is the largest sum seen, or the largest single process's own high-water mark (VmHWM) if
@@ -62,6 +64,7 @@ struct Options {
     int width = 1280, height = 720;
     double pollMs = 2;
     std::string shot;
+    bool trace = false;
     std::vector<std::string> command;
 };
 
@@ -82,6 +85,8 @@ Options parse(int argc, char** argv) {
             o.seconds = std::atof(value("--seconds").c_str());
         } else if (a == "--poll-ms") {
             o.pollMs = std::atof(value("--poll-ms").c_str());
+        } else if (a == "--trace") {
+            o.trace = true;
         } else if (a == "--shot") {
             o.shot = value("--shot");
         } else if (a == "--size") {
@@ -190,7 +195,13 @@ public:
 
     std::uint32_t pixel(int x, int y) const { return static_cast<std::uint32_t>(XGetPixel(img_, x, y)) & 0xFFFFFFu; }
 
-    bool showsPicture() const {
+    struct Look {
+        int colours = 0;    // distinct colours, counted up to 9
+        double off = 0;     // share of the pixels not of the most common colour (when under 9)
+        bool picture() const { return colours > 8 || (colours >= 3 && off >= 0.001); }
+    };
+
+    Look look() const {
         // Counts colours until there are more than 8: a picture has many, a blank screen one or two.
         std::uint32_t colour[8];
         long count[8];
@@ -203,17 +214,16 @@ public:
                 int k = 0;
                 while (k < n && colour[k] != p) ++k;
                 if (k == n) {
-                    if (n == 8) return true;
+                    if (n == 8) return {9, 0};
                     colour[n] = p;
                     count[n++] = 0;
                 }
                 ++count[k];
             }
         }
-        if (n < 3) return false;
         const long total = static_cast<long>(w_) * h_;
-        const long most = *std::max_element(count, count + n);
-        return (total - most) * 1000 >= total;
+        const long most = n ? *std::max_element(count, count + n) : total;
+        return {n, static_cast<double>(total - most) / static_cast<double>(total)};
     }
 
     bool savePng(const std::string& file) const {
@@ -342,6 +352,15 @@ int main(int argc, char** argv) {
         ScreenReader screen(dpy, o.width, o.height);
         screen.windowMapped();
 
+        // The caches stay the caller's (Mesa's compiled shaders among them), as on a player's
+        // machine after the first launch; only what programs keep is fresh.
+        std::string cache;
+        if (const char* c = std::getenv("XDG_CACHE_HOME"); c && *c)
+            cache = c;
+        else if (const char* h = std::getenv("HOME"); h && *h)
+            cache = std::string(h) + "/.cache";
+        else
+            cache = std::string(home) + "/.cache";
         const double start = nowMs();
         const pid_t child = fork();
         if (child < 0) die("fork failed");
@@ -352,7 +371,7 @@ int main(int argc, char** argv) {
             setenv("HOME", h.c_str(), 1);
             setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
             setenv("XDG_STATE_HOME", (h + "/.local/state").c_str(), 1);
             const int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, STDIN_FILENO);
@@ -376,7 +395,12 @@ int main(int argc, char** argv) {
             if (mapMs < 0 && screen.windowMapped()) mapMs = nowMs() - start;
             double t = nowMs();
             if (pictureMs < 0 && t >= nextGrab) {
-                if (screen.grab() && screen.showsPicture()) {
+                const bool grabbed = screen.grab();
+                const ScreenReader::Look seen = grabbed ? screen.look() : ScreenReader::Look{};
+                if (o.trace)
+                    std::fprintf(stderr, "%.1f ms: %d colours, %.4f off the commonest\n", nowMs() - start,
+                                 seen.colours, seen.off);
+                if (seen.picture()) {
                     pictureMs = nowMs() - start;
                     if (mapMs < 0 && screen.windowMapped()) mapMs = pictureMs;
                     if (!o.shot.empty() && !screen.savePng(o.shot))

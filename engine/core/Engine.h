@@ -43,6 +43,9 @@ struct EngineConfig {
     std::uint64_t seed = 0x7457;
     std::string title = "Tumblewag";
     std::filesystem::path iconFile;
+    // Shown stretched over the window the moment it opens, until the first frame is drawn (the
+    // first scene's atlases take most of a second to decode; a black window meanwhile looks hung).
+    std::filesystem::path splashFile;
     bool quietLog = false;
 };
 

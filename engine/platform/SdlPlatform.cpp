@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -53,13 +54,21 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const EngineConfig& cfg) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made for GL from the start: SDL would otherwise make the window again for its GL renderer,
+    // losing the splash. Without GL the software renderer takes a plain window.
     p->window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
-                                  cfg.height, flags);
+                                  cfg.height, flags | SDL_WINDOW_OPENGL);
+    if (!p->window_)
+        p->window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                                      cfg.height, flags);
     if (!p->window_) {
         Log::error(std::string("window: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetWindowMinimumSize(p->window_, 320, 240);
+    // Creating the renderer takes a GL context (100-250 ms on Mesa's software GL): the splash goes
+    // up before it, straight into the window where the platform allows.
+    const bool splashShown = !cfg.splashFile.empty() && p->showSplashDirect(cfg.splashFile);
     p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!p->renderer_) {
@@ -67,6 +76,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const EngineConfig& cfg) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+    if (!cfg.splashFile.empty() && !splashShown) p->showSplash(cfg.splashFile);
     keepLoadedLibrariesForLeakCheck();
     if (!cfg.iconFile.empty()) {
         if (SDL_Surface* icon = IMG_Load(cfg.iconFile.c_str())) {
@@ -322,6 +332,66 @@ void* SdlPlatform::textureFor(Atlas& atlas) {
     return tex;
 }
 
+bool SdlPlatform::showSplashDirect(const std::filesystem::path& picture) {
+#ifdef __EMSCRIPTEN__
+    (void)picture;
+    return false;
+#else
+    // The window's own pixels (an X image on X11), not a second renderer: a texture framebuffer
+    // would cost the very GL context this is meant to come before.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+    if (!window) return false;
+    SDL_Surface* loaded = IMG_Load(picture.c_str());
+    if (!loaded) {
+        Log::warn("splash " + picture.string() + ": cannot decode (" + IMG_GetError() + ")");
+        return true; // nothing better to show through the renderer either
+    }
+    SDL_Surface* same = SDL_ConvertSurface(loaded, window->format, 0);
+    SDL_FreeSurface(loaded);
+    bool shown = same && SDL_SoftStretchLinear(same, nullptr, window, nullptr) == 0 &&
+                 SDL_UpdateWindowSurface(window_) == 0;
+    SDL_FreeSurface(same);
+    return shown;
+#endif
+}
+
+void SdlPlatform::showSplash(const std::filesystem::path& picture) {
+    SDL_Surface* s = IMG_Load(picture.c_str());
+    if (!s) {
+        Log::warn("splash " + picture.string() + ": cannot decode (" + IMG_GetError() + ")");
+        return;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!t) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, t, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    SDL_DestroyTexture(t);
+}
+
+void SdlPlatform::decodeMissing(const DrawList& list) {
+#ifndef __EMSCRIPTEN__
+    std::vector<Atlas*> todo;
+    for (const DrawItem& it : list.items)
+        if (it.atlas && !it.atlas->texture && !it.atlas->decodeFailed &&
+            std::find(todo.begin(), todo.end(), it.atlas) == todo.end())
+            todo.push_back(it.atlas);
+    if (todo.size() < 2) return; // one picture decodes as fast on this thread
+    std::vector<std::thread> workers;
+    workers.reserve(todo.size() - 1);
+    for (std::size_t i = 1; i < todo.size(); ++i)
+        workers.emplace_back([a = todo[i]] { Resources::decodePixels(*a); });
+    Resources::decodePixels(*todo[0]);
+    for (auto& w : workers) w.join();
+#else
+    (void)list; // no threads in the browser
+#endif
+}
+
 void SdlPlatform::releaseTexture(Atlas& atlas) {
     if (!atlas.texture) return;
     SDL_DestroyTexture(static_cast<SDL_Texture*>(atlas.texture));
@@ -371,6 +441,8 @@ void drawList(SDL_Renderer* r, const DrawList& list, const std::function<void*(A
 } // namespace
 
 void SdlPlatform::render(const DrawList& list) {
+    // A scene's first frame finds all its pictures undecoded: decode them together, not in turn.
+    decodeMissing(list);
     drawList(renderer_, list, [this](Atlas& a) { return textureFor(a); });
     gLastList = &list;
     SDL_RenderPresent(renderer_);

@@ -37,6 +37,12 @@ public:
 private:
     SdlPlatform() = default;
     void* textureFor(Atlas& atlas);
+    // The splash while the renderer is made, in the window's own pixels; false where the platform
+    // has none (then showSplash draws it with the renderer).
+    bool showSplashDirect(const std::filesystem::path& picture);
+    void showSplash(const std::filesystem::path& picture);
+    // Decodes the atlases the list draws from that have no texture yet, side by side.
+    void decodeMissing(const DrawList& list);
     Vec2 toPixels(float windowX, float windowY) const; // window points -> bottom-left pixels
 
     SDL_Window* window_ = nullptr;

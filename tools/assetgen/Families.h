@@ -13,6 +13,8 @@ void addSequenceJobs(std::vector<ArtJob>& jobs);
 
 // The app icon: the dog's face, 256 x 256.
 Image drawAppIcon();
+// What the window shows the moment it opens, until the first scene draws: 160 x 90.
+Image drawSplash();
 
 void addSfxJobs(std::vector<ClipJob>& jobs);
 void addMusicJobs(std::vector<ClipJob>& jobs);

@@ -143,6 +143,7 @@ Report generate(const Options& opt) {
 
     writePng(icon, opt.out / "icons" / "tumblewag.png");
     written.insert(opt.out / "icons" / "tumblewag.png");
+    writePng(drawSplash(), opt.out / "splash.png");
 
     std::vector<std::string> manifest(seen.begin(), seen.end());
     for (const auto& c : soundOut) manifest.push_back(c.name);

@@ -383,7 +383,29 @@ void drawPopupFrame(cairo_t* cr, double w, double h) {
     strokeWith(cr, pal::panelEdge, 1.5);
 }
 
+// The transition cover's sky over a height of h, each channel multiplied as a sprite tint does.
+void paintCoverSky(cairo_t* cr, double h, double r, double g, double b) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, r, 0.70 * g, 0.92 * b);
+    cairo_pattern_add_color_stop_rgb(sky, 0.7, r, 0.80 * g, 0.95 * b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, r, 0.84 * g, 0.97 * b);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+}
+
 } // namespace
+
+Image drawSplash() {
+    // The intro opens under the transition cover, tinted cyan (UiTemplates' buildTransitionCover)
+    // and stretched over the screen: the same sky here, small, is stretched over the window by the
+    // engine while the intro's atlases decode, so the first frame takes over without a jump.
+    Image img(160, 90);
+    cairo_t* cr = cairo_create(img.surface());
+    paintCoverSky(cr, 90, 0, 1, 1);
+    cairo_destroy(cr);
+    return img;
+}
 
 void addUiJobs(std::vector<ArtJob>& jobs) {
     jobs.push_back({"ui", [] {
@@ -481,15 +503,8 @@ void addUiJobs(std::vector<ArtJob>& jobs) {
         // The transition tints its cover with no red at all; drawn as a sky (green and blue falling
         // off towards the top, as the title's sky does) it becomes a soft blue instead of a flat
         // full-screen cyan.
-        out.push_back(makeSprite("ui/transition_cover", 50, 50, 2, 25, 25, [](cairo_t* cr) {
-            cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 50);
-            cairo_pattern_add_color_stop_rgb(sky, 0, 1, 0.70, 0.92);
-            cairo_pattern_add_color_stop_rgb(sky, 0.7, 1, 0.80, 0.95);
-            cairo_pattern_add_color_stop_rgb(sky, 1, 1, 0.84, 0.97);
-            cairo_set_source(cr, sky);
-            cairo_paint(cr);
-            cairo_pattern_destroy(sky);
-        }));
+        out.push_back(makeSprite("ui/transition_cover", 50, 50, 2, 25, 25,
+                                 [](cairo_t* cr) { paintCoverSky(cr, 50, 1, 1, 1); }));
         out.push_back(makeSprite("ui/logo", 240, 80, kUiPpu, 120, 40, [](cairo_t* cr) { drawLogo(cr, 240, 80); }));
         for (int f = 0; f < 2; ++f)
             out.push_back(makeSprite(frameName("ui/loading_", f, 1), 40, 34, kUiPpu, 20, 17, [f](cairo_t* cr) { drawLoading(cr, f); }));
