@@ -1,6 +1,9 @@
 #include "game/ui/Intro.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/Atlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "game/ui/TitleScreen.h"
 #include "game/ui/TransitionController.h"
 #include "scenes/IntroScene.h"
@@ -103,6 +106,36 @@ TEST_F(IntroTest, ConfirmSkipsToo) {
     frames(5);
     key(eng::Key::Confirm);
     EXPECT_TRUE(intro.isLeaving());
+}
+
+// The window shows splash.png from the moment it opens until the intro's first frame is drawn:
+// that frame is the transition cover, tinted, over the whole screen, so the splash must be the same
+// picture or the start flashes from one colour to another.
+TEST_F(IntroTest, TheSplashIsTheCoverTheFirstFrameShows) {
+    openIntro();
+    const eng::SpriteRenderer* cover = nullptr;
+    for (eng::SpriteRenderer* r : engine().renderers())
+        if (r->sprite && r->sprite->name == "ui/transition_cover" && r->enabled) cover = r;
+    ASSERT_NE(cover, nullptr);
+    ASSERT_EQ(cover->color.a, 1.0f) << "the first frame shows the cover whole";
+    eng::Atlas& ui = *cover->sprite->atlas;
+    ASSERT_TRUE(eng::Resources::decodePixels(ui));
+    eng::Atlas splash;
+    const auto file = engine().resources().findFile("splash.png");
+    ASSERT_TRUE(file.has_value());
+    splash.image = *file;
+    ASSERT_TRUE(eng::Resources::decodePixels(splash));
+
+    const eng::Sprite& s = *cover->sprite;
+    const float tint[3] = {cover->color.r, cover->color.g, cover->color.b};
+    for (double down : {0.05, 0.3, 0.5, 0.7, 0.95}) {
+        const int cy = s.y + static_cast<int>(down * s.h), cx = s.x + s.w / 2;
+        const int sy = static_cast<int>(down * splash.height), sx = splash.width / 2;
+        const std::uint8_t* c = &ui.pixels[(static_cast<std::size_t>(cy) * ui.width + cx) * 4];
+        const std::uint8_t* p = &splash.pixels[(static_cast<std::size_t>(sy) * splash.width + sx) * 4];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(p[k], c[k] * tint[k], 3.0) << "channel " << k << " at " << down << " of the height";
+    }
 }
 
 } // namespace
