@@ -2,10 +2,14 @@
 
 #include "engine/net/UrlPolicy.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <limits>
-#include <mutex>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #ifndef TUMBLEWAG_VERSION
@@ -19,13 +23,64 @@ constexpr const char* USER_AGENT = "Tumblewag/" TUMBLEWAG_VERSION;
 // Enough for a link shortener and a CDN hop; a loop fails fast instead of spinning.
 constexpr long MAX_REDIRECTS = 5;
 
-bool globalInit() {
-    // curl_global_init is not safe to race and must not be undone while any handle lives, so
-    // it runs once for the process and is left to process exit.
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
+// libcurl and the thirty-odd libraries it pulls in are loaded on the first request rather than
+// at start: only the cross-promotion fetches anything, and it is off unless an address is set.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    const char* (*multi_strerror)(CURLMcode) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+};
+
+// The loaded library, or null when it is missing or will not initialise. curl_global_init is not
+// safe to race and must not be undone while any handle lives, so it runs once for the process
+// (a function-local static) and is left to process exit, as is the library.
+const CurlApi* curlApi() {
+    static const CurlApi* api = []() -> const CurlApi* {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            Log::warn(std::string("HTTP unavailable: ") + dlerror());
+            return nullptr;
+        }
+        static CurlApi c;
+        bool ok = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.multi_init, "curl_multi_init");
+        bind(c.multi_cleanup, "curl_multi_cleanup");
+        bind(c.multi_add_handle, "curl_multi_add_handle");
+        bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        bind(c.multi_perform, "curl_multi_perform");
+        bind(c.multi_info_read, "curl_multi_info_read");
+        bind(c.multi_strerror, "curl_multi_strerror");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        if (!ok) {
+            Log::warn("HTTP unavailable: libcurl.so.4 lacks a function the client needs");
+            return nullptr;
+        }
+        if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            Log::warn("HTTP unavailable: libcurl did not initialise");
+            return nullptr;
+        }
+        return &c;
+    }();
+    return api;
 }
 
 std::string sizeText(std::size_t maxBytes) {
@@ -53,18 +108,18 @@ std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, 
     return length;
 }
 
-HttpClient::HttpClient() {
-    if (globalInit()) multi_ = curl_multi_init();
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
+    if (!multi_) return; // never used: libcurl was never loaded
+    const CurlApi& curl = *curlApi();
     for (auto& transfer : transfers_) {
         if (!transfer->request->isDone()) transfer->request->fail("client shut down");
-        curl_multi_remove_handle(multi_, transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl.multi_remove_handle(multi_, transfer->easy);
+        curl.easy_cleanup(transfer->easy);
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
+    curl.multi_cleanup(multi_);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpOptions& opts) {
@@ -75,14 +130,17 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpO
         request->fail("refused address: only http and https are fetched");
         return request;
     }
+    const CurlApi* api = curlApi();
+    if (api && !multi_) multi_ = api->multi_init();
     if (!multi_) {
         request->fail("HTTP is unavailable");
         return request;
     }
+    const CurlApi& curl = *api;
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
-    transfer->easy = curl_easy_init();
+    transfer->easy = curl.easy_init();
     if (!transfer->easy) {
         request->fail("out of memory");
         return request;
@@ -95,34 +153,34 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpO
     auto set = [&rc](CURLcode result) {
         if (rc == CURLE_OK) rc = result;
     };
-    set(curl_easy_setopt(easy, CURLOPT_URL, url.c_str()));
-    set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS));
-    set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opts.connectTimeoutMs));
-    set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, opts.totalTimeoutMs));
+    set(curl.easy_setopt(easy, CURLOPT_URL, url.c_str()));
+    set(curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L));
+    set(curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    set(curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+    set(curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS));
+    set(curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opts.connectTimeoutMs));
+    set(curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, opts.totalTimeoutMs));
     // Refuses an announced over-size body before any of it arrives; onBody catches the rest.
-    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, maxFileSize));
-    set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
+    set(curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, maxFileSize));
+    set(curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     // No SIGALRM-based resolver time-outs: signals would hit whatever the game is doing.
-    set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT));
+    set(curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    set(curl.easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT));
     // The status is wanted even on failure, so the body is read and judged here.
-    set(curl_easy_setopt(easy, CURLOPT_FAILONERROR, 0L));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get()));
-    set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
+    set(curl.easy_setopt(easy, CURLOPT_FAILONERROR, 0L));
+    set(curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody));
+    set(curl.easy_setopt(easy, CURLOPT_WRITEDATA, request.get()));
+    set(curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
     if (rc != CURLE_OK) {
-        request->fail(curl_easy_strerror(rc));
-        curl_easy_cleanup(easy);
+        request->fail(curl.easy_strerror(rc));
+        curl.easy_cleanup(easy);
         return request;
     }
-    if (const CURLMcode mc = curl_multi_add_handle(multi_, easy); mc != CURLM_OK) {
-        request->fail(curl_multi_strerror(mc));
-        curl_easy_cleanup(easy);
+    if (const CURLMcode mc = curl.multi_add_handle(multi_, easy); mc != CURLM_OK) {
+        request->fail(curl.multi_strerror(mc));
+        curl.easy_cleanup(easy);
         return request;
     }
     transfers_.push_back(std::move(transfer));
@@ -137,17 +195,18 @@ void HttpClient::poll() {
     }
     if (transfers_.empty()) return;
 
+    const CurlApi& curl = *curlApi(); // loaded: a transfer exists
     int running = 0;
-    if (const CURLMcode mc = curl_multi_perform(multi_, &running); mc != CURLM_OK) {
+    if (const CURLMcode mc = curl.multi_perform(multi_, &running); mc != CURLM_OK) {
         for (std::size_t i = transfers_.size(); i-- > 0;) {
-            transfers_[i]->request->fail(curl_multi_strerror(mc));
+            transfers_[i]->request->fail(curl.multi_strerror(mc));
             remove(i);
         }
         return;
     }
 
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi_, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         // The message dies with the handle, so take what is needed first.
         CURL* easy = msg->easy_handle;
@@ -165,14 +224,15 @@ void HttpClient::finish(Transfer& transfer, int result) {
     HttpRequest& request = *transfer.request;
     if (request.isDone()) return;
     long code = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
+    const CurlApi& curl = *curlApi();
+    curl.easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
     request.status_ = code;
 
     if (request.overSize_ || result == CURLE_FILESIZE_EXCEEDED)
         request.fail(sizeText(request.maxBytes_));
     else if (result != CURLE_OK)
         request.fail(transfer.errorBuffer[0] ? transfer.errorBuffer
-                                             : curl_easy_strerror(static_cast<CURLcode>(result)));
+                                             : curl.easy_strerror(static_cast<CURLcode>(result)));
     else if (code >= 400)
         request.fail("HTTP status " + std::to_string(code));
     else
@@ -180,8 +240,9 @@ void HttpClient::finish(Transfer& transfer, int result) {
 }
 
 void HttpClient::remove(std::size_t index) {
-    curl_multi_remove_handle(multi_, transfers_[index]->easy);
-    curl_easy_cleanup(transfers_[index]->easy);
+    const CurlApi& curl = *curlApi();
+    curl.multi_remove_handle(multi_, transfers_[index]->easy);
+    curl.easy_cleanup(transfers_[index]->easy);
     if (index + 1 != transfers_.size()) transfers_[index] = std::move(transfers_.back());
     transfers_.pop_back();
 }
