@@ -7,6 +7,8 @@ function(tw_setup target)
   if(TUMBLEWAG_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # A replay must play the same in every build: no multiply-add fused on one CPU and not another.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 

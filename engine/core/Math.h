@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "engine/core/Trig.h"
+
 namespace eng {
 
 struct Vec2 {
@@ -61,7 +63,7 @@ struct Affine {
     // Translation, then rotation (degrees, counter-clockwise), then scale.
     static Affine trs(Vec2 t, float degrees, Vec2 s) {
         float rad = degrees * 3.14159265358979323846f / 180.0f;
-        float cs = std::cos(rad), sn = std::sin(rad);
+        float cs = portableCos(rad), sn = portableSin(rad);
         // Keep quarter turns exact so grid objects land on whole units.
         if (std::fmod(std::fabs(degrees), 90.0f) == 0.0f) {
             cs = std::round(cs);

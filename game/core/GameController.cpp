@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Trig.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
@@ -277,7 +278,7 @@ void GameController::shakeCamera() {
     if (!(screenShakeXValue > 0 || screenShakeYValue > 0)) return;
     eng::Camera* cam = engine().mainCamera();
     if (!cam) return;
-    const float s = std::sin(static_cast<float>(timer) * 3.14f / 2.8f);
+    const float s = eng::portableSin(static_cast<float>(timer) * 3.14f / 2.8f);
     eng::Object& c = cam->object();
     c.setWorldPosition(c.worldPosition() + eng::Vec3{s * screenShakeXValue, s * screenShakeYValue, 0});
     screenShakeXValue = std::max(0.0f, screenShakeXValue - 0.15f);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Trig.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/audio/SoundManager.h"
@@ -127,7 +128,7 @@ void DogHousePad::update() {
     // A hop every second, frame-driven so it also moves while the game stands still.
     const float t = static_cast<float>(engine().frameCount() % 60) / 60.0f;
     const eng::Vec3 p = wayIn->localPosition();
-    wayIn->setLocalPosition({p.x, WAY_IN_Y + 5 * std::fabs(std::sin(t * 3.14159f)), p.z});
+    wayIn->setLocalPosition({p.x, WAY_IN_Y + 5 * std::fabs(eng::portableSin(t * 3.14159f)), p.z});
 }
 
 void DogHousePad::activate() {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Trig.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameController.h"
@@ -144,7 +145,7 @@ void Checkpoint::update() {
     float shake = 0;
     if (refuseTimer > 0) {
         const float t = static_cast<float>(refuseTimer);
-        shake = std::sin(t * 1.3f) * 3.5f * (1 - t / REFUSE_FRAMES);
+        shake = eng::portableSin(t * 1.3f) * 3.5f * (1 - t / REFUSE_FRAMES);
         if (needMore) needMore->setScale2(1 + 0.25f * std::max(0.0f, 1 - t / 8));
         refuseTimer = refuseTimer >= REFUSE_FRAMES ? 0 : refuseTimer + 1;
     }

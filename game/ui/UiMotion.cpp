@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Trig.h"
 
 namespace tw {
 
@@ -12,8 +13,8 @@ void moveRight(eng::Object& o, float distance) {
     float cs = 1, sn = 0;
     if (degrees != 0) {
         const float rad = degrees * eng::kPi / 180.0f;
-        cs = std::cos(rad);
-        sn = std::sin(rad);
+        cs = eng::portableCos(rad);
+        sn = eng::portableSin(rad);
     }
     const eng::Vec2 world{cs * distance, sn * distance};
     // A vector, not a point: the parent's translation must not enter, so an unscaled parent

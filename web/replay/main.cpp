@@ -2,9 +2,11 @@
 // replay check does, and prints a digest of the game's state: every object's active flag and world
 // transform, bit for bit, folded in world order after every frame. The same replay must give the
 // same digest in every build of the game (desktop, browser); --trace prints the digest of each
-// frame, so that two builds that part can be told the first frame where they do.
+// frame, so that two builds that part can be told the first frame where they do, and --dump FRAME
+// every object's values at that frame, to tell which object parted.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,23 +43,46 @@ void fold(Digest& d, const eng::Object& o) {
     for (const eng::Object* c : o.children()) fold(d, *c);
 }
 
+// One line per object for --dump: its path and every value the digest reads, plus the local
+// transform it comes from, as exact bits, so two builds' dumps can be diffed line by line.
+void dump(const eng::Object& o, const std::string& path) {
+    const auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<unsigned>(u);
+    };
+    const eng::Vec3 p = o.worldPosition();
+    const eng::Vec3 lp = o.localPosition();
+    const eng::Vec3 ls = o.localScale();
+    const eng::Affine& m = o.worldMatrix();
+    std::printf("%s active %d world %08x %08x %08x rot %08x local %08x %08x %08x rot %08x scale %08x %08x "
+                "matrix %08x %08x %08x %08x\n",
+                path.c_str(), o.activeInHierarchy() ? 1 : 0, bits(p.x), bits(p.y), bits(p.z),
+                bits(o.worldRotation()), bits(lp.x), bits(lp.y), bits(lp.z), bits(o.localRotation()),
+                bits(ls.x), bits(ls.y), bits(m.a), bits(m.b), bits(m.c), bits(m.d));
+    for (const eng::Object* c : o.children()) dump(*c, path + "/" + c->name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string replay;
     bool trace = false;
+    long dumpFrame = -1;
     std::string data;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--trace")
             trace = true;
+        else if (a == "--dump" && i + 1 < argc)
+            dumpFrame = std::atol(argv[++i]);
         else if (a == "--data" && i + 1 < argc)
             data = argv[++i];
         else
             replay = a;
     }
     if (replay.empty() || data.empty()) {
-        std::fputs("usage: tumblewag-replaystate --data DIR[:DIR...] REPLAY [--trace]\n", stderr);
+        std::fputs("usage: tumblewag-replaystate --data DIR[:DIR...] REPLAY [--trace] [--dump FRAME]\n", stderr);
         return 2;
     }
     tw::SessionConfig cfg;
@@ -84,6 +109,8 @@ int main(int argc, char** argv) {
         for (const eng::Object* root : engine.world().roots()) fold(frame, *root);
         run.bytes(&frame.h, sizeof frame.h);
         if (trace) std::printf("frame %ld %016llx\n", frames, static_cast<unsigned long long>(frame.h));
+        if (frames == dumpFrame)
+            for (const eng::Object* root : engine.world().roots()) dump(*root, root->name);
     }
     std::printf("%ld frames, %llu fixed steps, scene %s, state %016llx\n", frames,
                 static_cast<unsigned long long>(engine.fixedStepCount()), engine.currentScene().c_str(),
