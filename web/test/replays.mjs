@@ -31,7 +31,8 @@ for (const name of replays) {
   ++failed;
   const at = desktop.findIndex((line, i) => line !== browser[i]);
   console.log(`not ok - ${name}\n  desktop: ${last(desktop)}\n  browser: ${last(browser)}\n` +
-              `  first different line ${at + 1}: desktop "${desktop[at]}", browser "${browser[at]}"`);
+              `  first different line ${at + 1}: desktop "${desktop[at]}", browser "${browser[at]}"\n` +
+              `  (both tools' --dump FRAME list every object's values at a frame, to diff)`);
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
