@@ -37,6 +37,17 @@ std::vector<fs::path> dataWith(const std::string& fixture) {
     return dirs;
 }
 
+// A search for the crossing of a fixture's level 0.
+kit::SolveOptions crossingOf(const std::string& fixture, double budgetSeconds, int jobs = 2) {
+    kit::SolveOptions o;
+    o.level = 0;
+    o.goal = kit::Goal::Cross;
+    o.dataDirs = dataWith(fixture);
+    o.jobs = jobs;
+    o.budgetSeconds = budgetSeconds;
+    return o;
+}
+
 fs::path replay(const std::string& name) {
     return testsupport::fixturesDir("kit")->parent_path().parent_path() / "replays" / name;
 }
@@ -200,12 +211,7 @@ TEST(ReplayCheck, AReplayThatPromisesNothingIsRefused) {
 
 TEST(Solver, FindsACrossingThatTheCheckAcceptsAndProvesASealedGemOutOfReach) {
     testsupport::ScratchDir dir("kit-solve");
-    kit::SolveOptions o;
-    o.level = 0;
-    o.dataDirs = dataWith("sealed");
-    o.jobs = 2;
-    o.budgetSeconds = 120;
-    o.goal = kit::Goal::Cross;
+    kit::SolveOptions o = crossingOf("sealed", 120);
     o.out = dir.path() / "cross.replay";
     const kit::SolveResult cross = kit::solve(o);
     ASSERT_TRUE(cross.solved) << cross.message;
@@ -227,12 +233,8 @@ TEST(Solver, FindsACrossingThatTheCheckAcceptsAndProvesASealedGemOutOfReach) {
 // walk the search follows must turn back for them rather than pile up against the gate.
 TEST(Solver, TurnsBackForTheSwitchAndTheKeyBehindTheDog) {
     testsupport::ScratchDir dir("kit-solve-levers");
-    kit::SolveOptions o;
-    o.level = 0;
-    o.dataDirs = dataWith("levers");
-    o.jobs = 2;
-    o.budgetSeconds = 240; // a few seconds alone; the budget is for a machine busy with other work
-    o.goal = kit::Goal::Cross;
+    // A few seconds alone; the budget is for a machine busy with other work.
+    kit::SolveOptions o = crossingOf("levers", 240);
     o.out = dir.path() / "cross.replay";
     UnreapedWatch watch;
     const kit::SolveResult cross = kit::solve(o);
@@ -247,12 +249,7 @@ TEST(Solver, TurnsBackForTheSwitchAndTheKeyBehindTheDog) {
 // holds the far one.
 TEST(Solver, GoesBackForTheFarButtonAndRunsOverTheNearOne) {
     testsupport::ScratchDir dir("kit-solve-buttons");
-    kit::SolveOptions o;
-    o.level = 0;
-    o.dataDirs = dataWith("buttons");
-    o.jobs = 2;
-    o.budgetSeconds = 90;
-    o.goal = kit::Goal::Cross;
+    kit::SolveOptions o = crossingOf("buttons", 90);
     o.out = dir.path() / "cross.replay";
     const kit::SolveResult cross = kit::solve(o);
     ASSERT_TRUE(cross.solved) << cross.message;
@@ -262,12 +259,7 @@ TEST(Solver, GoesBackForTheFarButtonAndRunsOverTheNearOne) {
 // A spinner going to and fro in the only way on (a hole one cell high) is in the way only for a
 // moment at a time: the walk the search is guided by must still see the way through.
 TEST(Solver, AHazardWhereItStartsIsNoWallToTheWalk) {
-    kit::SolveOptions o;
-    o.level = 0;
-    o.dataDirs = dataWith("parked");
-    o.jobs = 1;
-    o.budgetSeconds = 5;
-    o.goal = kit::Goal::Cross;
+    kit::SolveOptions o = crossingOf("parked", 5, 1);
     const kit::SolveResult r = kit::solve(o);
     ASSERT_GT(r.states, 0) << r.message; // the search began, from a start the walk was read at
     EXPECT_FALSE(r.blindStart) << r.message;
@@ -277,13 +269,8 @@ TEST(Solver, AHazardWhereItStartsIsNoWallToTheWalk) {
 // dropped while others wait on theirs; the search must go on to the crossing all the same.
 TEST(Solver, FindsTheCrossingWithRoomForOnlyTwoKeptStates) {
     testsupport::ScratchDir dir("kit-solve-kept");
-    kit::SolveOptions o;
-    o.level = 0;
-    o.dataDirs = dataWith("sealed");
-    o.jobs = 2;
-    o.budgetSeconds = 120;
+    kit::SolveOptions o = crossingOf("sealed", 120);
     o.maxKept = 2;
-    o.goal = kit::Goal::Cross;
     o.out = dir.path() / "cross.replay";
     const kit::SolveResult cross = kit::solve(o);
     ASSERT_TRUE(cross.solved) << cross.message;
