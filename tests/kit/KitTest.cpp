@@ -279,22 +279,27 @@ TEST(Solver, FindsTheCrossingWithRoomForOnlyTwoKeptStates) {
 
 // The whole-game run ends the same way a level-83 run does: into the big dog house, and the
 // ending showing the share of the gems the run collected.
+// Asked to cross level 83 or take its gems first, the search does the same: the last level is
+// crossed into the ending, and it has no gems.
 TEST(Solver, WalksIntoTheBigDogHouseAndTheEndingShowsItsPercentage) {
     testsupport::ScratchDir dir("kit-ending");
-    kit::SolveOptions o;
-    o.level = 83;
-    o.goal = kit::Goal::Ending;
-    o.dataDirs = dataWith("ending");
-    o.jobs = 2;
-    o.budgetSeconds = 120;
-    o.out = dir.path() / "ending.replay";
-    const kit::SolveResult r = kit::solve(o);
-    ASSERT_TRUE(r.solved) << r.message;
-    std::ifstream in(o.out);
-    std::string header;
-    std::getline(in, header);
-    EXPECT_NE(header.find("start-level=82 check=ending percent=0"), std::string::npos) << header;
-    const kit::ReplayVerdict v = kit::checkReplay(o.out, o.dataDirs);
-    EXPECT_TRUE(v.passed) << v.message;
-    EXPECT_NE(v.message.find("showing 0 percent"), std::string::npos) << v.message;
+    for (kit::Goal goal : {kit::Goal::Ending, kit::Goal::Cross, kit::Goal::Gems}) {
+        SCOPED_TRACE(kit::goalName(goal));
+        kit::SolveOptions o;
+        o.level = 83;
+        o.goal = goal;
+        o.dataDirs = dataWith("ending");
+        o.jobs = 2;
+        o.budgetSeconds = 120;
+        o.out = dir.path() / (std::string(kit::goalName(goal)) + ".replay");
+        const kit::SolveResult r = kit::solve(o);
+        ASSERT_TRUE(r.solved) << r.message;
+        std::ifstream in(o.out);
+        std::string header;
+        std::getline(in, header);
+        EXPECT_NE(header.find("start-level=82 check=ending percent=0"), std::string::npos) << header;
+        const kit::ReplayVerdict v = kit::checkReplay(o.out, o.dataDirs);
+        EXPECT_TRUE(v.passed) << v.message;
+        EXPECT_NE(v.message.find("showing 0 percent"), std::string::npos) << v.message;
+    }
 }

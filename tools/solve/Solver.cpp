@@ -981,7 +981,11 @@ double scoreOf(const Report& r, Goal goal) {
 
 } // namespace
 
-SolveResult solve(const SolveOptions& o) {
+SolveResult solve(const SolveOptions& asked) {
+    // The last level ends in the ending, not beyond its right edge, and holds no gems: crossing it
+    // and taking its gems first both mean walking into the big dog house.
+    SolveOptions o = asked;
+    if (o.level == LEVEL_LIST_SIZE - 1) o.goal = Goal::Ending;
     SolveResult res;
     const auto t0 = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };

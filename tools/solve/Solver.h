@@ -21,7 +21,8 @@ namespace tw::kit {
 enum class Goal {
     Cross, // beyond the level's right edge, alive
     Gems,  // every gem of the level taken, then beyond its right edge, alive
-    Ending, // into the ending scene, until it shows the share of gems collected (level 83's goal)
+    Ending, // into the ending scene, until it shows the share of gems collected (level 83's goal;
+            // asked of level 83, the other two goals mean this one)
 };
 
 struct SolveOptions {
